@@ -1,0 +1,137 @@
+#include "host_binding.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "scratch.hpp"
+
+namespace ordo::host {
+
+namespace {
+
+// "1x3 complex double", "0x0 double", "2x2 sparse logical", "1x5 char".
+std::string Describe(const mxArray* a) {
+  std::string text = std::to_string(mxGetM(a)) + "x" + std::to_string(mxGetN(a)) + " ";
+  if (mxIsSparse(a)) text += "sparse ";
+  if (mxIsComplex(a)) text += "complex ";
+  text += mxGetClassName(a);
+  return text;
+}
+
+std::string Argument(int index, const char* name) {
+  return "input " + std::to_string(index + 1) + " (" + name + ")";
+}
+
+}  // namespace
+
+void CheckInputCount(int nrhs, std::initializer_list<int> allowed, const char* expected) {
+  for (int n : allowed)
+    if (nrhs == n) return;
+  throw InputError("nargin", std::string("expected ") + expected + "; got " + std::to_string(nrhs));
+}
+
+const double* ArrayArg::Require(std::size_t needed) const {
+  if (count_ < needed)
+    throw InputError("tooShort", Argument(position_ - 1, name_) + " must hold at least " + std::to_string(needed) +
+                                     " values; it has " + std::to_string(count_));
+  return data_;
+}
+
+const mxArray* Inputs::CheckedScalar(int index, const char* name) const {
+  const mxArray* a = prhs_[index];
+  const bool scalar = (mxIsNumeric(a) || mxIsLogical(a)) && !mxIsComplex(a) && !mxIsSparse(a) &&
+                      mxGetNumberOfElements(a) == 1;
+  if (!scalar)
+    throw InputError("notScalar",
+                     Argument(index, name) + " must be a real numeric or logical scalar; got " + Describe(a));
+  return a;
+}
+
+double Inputs::Double(int index, const char* name) const { return mxGetScalar(CheckedScalar(index, name)); }
+
+int Inputs::Integer(int index, const char* name) const {
+  const double v = mxGetScalar(CheckedScalar(index, name));
+  if (!(std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0)) {
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%g", v);
+    throw InputError("badInteger", Argument(index, name) +
+                                       " must be finite and within the range of int (-2147483648 to 2147483647); got " +
+                                       shown);
+  }
+  return static_cast<int>(std::trunc(v));
+}
+
+int Inputs::Count(int index, const char* name) const {
+  const int n = Integer(index, name);
+  if (n < 0) throw InputError("negativeCount", Argument(index, name) + " must not be negative; got " + std::to_string(n));
+  return n;
+}
+
+ArrayArg Inputs::Array(int index, const char* name) const {
+  const mxArray* a = prhs_[index];
+  if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a))
+    throw InputError("notDouble", Argument(index, name) + " must be a real, non-sparse double array; got " + Describe(a));
+  return ArrayArg(index + 1, name, mxGetPr(a), mxGetNumberOfElements(a));
+}
+
+bool Inputs::ShapeMatches(int index, int nx, int ntraining) const {
+  if (nx < 0 || ntraining < 0) return false;
+  return Columns(index) == static_cast<std::size_t>(ntraining) && Rows(index) == static_cast<std::size_t>(nx);
+}
+
+std::size_t Inputs::Rows(int index) const { return mxGetM(prhs_[index]); }
+std::size_t Inputs::Columns(int index) const { return mxGetN(prhs_[index]); }
+
+Outputs::Outputs(int nlhs, mxArray** plhs, int available) : stored_(nlhs > 1 ? nlhs : 1), plhs_(plhs) {
+  if (nlhs > available)
+    throw InputError("nargout", "expected at most " + std::to_string(available) + " outputs; got " + std::to_string(nlhs));
+  unrequested_.reserve(static_cast<std::size_t>(available));
+}
+
+double* Outputs::Create(int slot, std::size_t rows, std::size_t cols) {
+  const std::size_t count = CheckedMul(rows, cols);
+  if (slot >= stored_) {
+    unrequested_.push_back(AllocateDoubles(count));
+    return unrequested_.back().data();
+  }
+  if (DoubleBytes(count) == kUnallocatable) throw OutOfMemory(kUnallocatable);
+  mxArray* out = mxCreateDoubleMatrix(rows, cols, mxREAL);
+  if (out == nullptr) throw OutOfMemory(DoubleBytes(count));
+  plhs_[slot] = out;
+  return mxGetPr(out);
+}
+
+void Printf(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  mexPrintf("%s", text);
+}
+
+void GatewayFailure::Record(const char* function, const char* mnemonic, const char* message) {
+  std::snprintf(id_, sizeof id_, "%s:%s", function, mnemonic);
+  std::snprintf(message_, sizeof message_, "%s", message);
+}
+
+void GatewayFailure::RecordOutOfMemory(const char* function, std::size_t bytes) {
+  std::snprintf(id_, sizeof id_, "%s:outOfMemory", function);
+  if (bytes == 0)
+    std::snprintf(message_, sizeof message_, "out of memory");
+  else if (bytes == kUnallocatable)
+    std::snprintf(message_, sizeof message_, "out of memory: the block needed exceeds the address space");
+  else
+    std::snprintf(message_, sizeof message_, "out of memory: cannot allocate %zu bytes", bytes);
+}
+
+void GatewayFailure::Raise() const {
+  mexErrMsgIdAndTxt(id_, "%s", message_);
+  std::abort();  // not reached: the host unwinds the call
+}
+
+}  // namespace ordo::host

@@ -1,0 +1,124 @@
+// The one layer between the host's MEX interface and the host-free core:
+// argument counts, validated reads of scalars and arrays, output creation and
+// error reporting with identifiers <function>:<mnemonic>. Every gateway uses
+// it; nothing else includes mex.h.
+//
+// Errors found here are thrown as InputError and reported by RunGateway after
+// the gateway's scratch has been released, so a bad call never leaks, never
+// crashes the host, and leaves the session running.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "errors.hpp"
+#include "mex.h"
+
+namespace ordo::host {
+
+// Throws <function>:nargin unless nrhs is one of `allowed`; `expected` reads
+// like "15 inputs (full form) or 13 inputs (compact form)".
+void CheckInputCount(int nrhs, std::initializer_list<int> allowed, const char* expected);
+
+// An array input, already checked to be real, non-sparse doubles.
+class ArrayArg {
+ public:
+  ArrayArg(int position, const char* name, const double* data, std::size_t count)
+      : position_(position), name_(name), data_(data), count_(count) {}
+  std::size_t count() const { return count_; }
+  // The data, after checking that it holds at least `needed` elements
+  // (<function>:tooShort otherwise).
+  const double* Require(std::size_t needed) const;
+
+ private:
+  int position_;  // 1-based, as the caller counts arguments
+  const char* name_;
+  const double* data_;
+  std::size_t count_;
+};
+
+// Reads the inputs of one call by position (0-based, as prhs).
+class Inputs {
+ public:
+  Inputs(int nrhs, const mxArray* const* prhs) : nrhs_(nrhs), prhs_(prhs) {}
+
+  // A real numeric or logical scalar, read by value (<function>:notScalar otherwise).
+  double Double(int index, const char* name) const;
+  // A scalar that is finite and within the range of int, truncated toward
+  // zero: 5.7 gives 5 (<function>:badInteger otherwise).
+  int Integer(int index, const char* name) const;
+  // As Integer, and not negative (<function>:negativeCount otherwise).
+  int Count(int index, const char* name) const;
+  // A real, non-sparse double array of any shape (<function>:notDouble otherwise).
+  ArrayArg Array(int index, const char* name) const;
+
+  // True when input `index` has nx rows and ntraining columns.
+  bool ShapeMatches(int index, int nx, int ntraining) const;
+  std::size_t Rows(int index) const;
+  std::size_t Columns(int index) const;
+
+ private:
+  const mxArray* CheckedScalar(int index, const char* name) const;
+  int nrhs_;
+  const mxArray* const* prhs_;
+};
+
+// Creates the outputs of one call. Only the outputs the caller asked for (at
+// least one, for `ans`) go to the host: the host's output slots end there.
+// The others get scratch of the same size, so the core can always write every
+// output it computes.
+class Outputs {
+ public:
+  // Throws <function>:nargout when more than `available` outputs are requested.
+  Outputs(int nlhs, mxArray** plhs, int available);
+  // A zero-filled rows-by-cols double matrix for output `slot`; returns its data.
+  double* Create(int slot, std::size_t rows, std::size_t cols);
+
+ private:
+  int stored_;
+  mxArray** plhs_;
+  std::vector<std::vector<double>> unrequested_;
+};
+
+// printf-style text to the host's console (the argument trace and shape messages).
+void Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Records a failure in fixed storage and raises it as a host error once every
+// scratch block of the failed call has been released.
+class GatewayFailure {
+ public:
+  void Record(const char* function, const char* mnemonic, const char* message);
+  void RecordOutOfMemory(const char* function, std::size_t bytes);
+  [[noreturn]] void Raise() const;
+
+ private:
+  char id_[96] = {};
+  char message_[512] = {};
+};
+
+// Runs a gateway body and turns the failures of the core and of the binding
+// into host errors with identifiers <function>:<mnemonic>. The host's own
+// exceptions pass through untouched.
+template <class Body>
+void RunGateway(const char* function, Body&& body) {
+  GatewayFailure failure;
+  try {
+    body();
+    return;
+  } catch (const InputError& e) {
+    failure.Record(function, e.mnemonic().c_str(), e.what());
+  } catch (const OutOfMemory& e) {
+    failure.RecordOutOfMemory(function, e.bytes());
+  } catch (const std::bad_alloc&) {
+    failure.RecordOutOfMemory(function, 0);
+  } catch (const std::length_error&) {
+    failure.RecordOutOfMemory(function, 0);
+  }
+  failure.Raise();
+}
+
+}  // namespace ordo::host

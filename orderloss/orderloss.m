@@ -1,0 +1,1 @@
+% orderloss help (to be written)

@@ -1,0 +1,1 @@
+% ordoeval help (to be written)

@@ -1,0 +1,31 @@
+// Evaluation of the pairwise ranking model trained by ordofit:
+//   f(z) = sum over j = 0 ... ntraining-2 with alpha[j] != 0 of alpha[j] * (K(z, x_j) - K(z, x_{j+1}))
+// where x_j is column j of the model's training points (ordofit's x_encoded)
+// and z the query point after the same encoding and rescaling.
+#pragma once
+
+#include "kernels.hpp"
+#include "query.hpp"
+
+namespace ordo {
+
+// The sum over consecutive pairs, given the kernel row K[j] = k(z, x_j).
+// A zero coefficient removes its pair even where K is not finite; a NaN
+// coefficient counts as non-zero.
+double RankingSum(const double* kernelRow, const double* alpha, int ntraining);
+
+// f at one point with the Gaussian kernel of divisor kernelScale; the point is
+// encoded first when doEncoding is 1.
+// Requires: x_training nx*ntraining, x nx, alpha ntraining-1 doubles;
+// M_encoding nx*nx and x_center nx when doEncoding is 1.
+double EvaluatePoint(const double* x_training, const double* x, int nx, int ntraining, const double* alpha,
+                     double kernelScale, const double* M_encoding, const double* x_center, int doEncoding);
+
+// f at the neval columns of x_eval into result[0 ... neval-1], with the kernel
+// chosen by `kernel` (kernelParam: Gaussian divisor or polynomial offset) and
+// the query preparation `prep`.
+void EvaluateRanking(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,
+                     const double* alpha, const QueryPreparation& prep, KernelType kernel, double kernelParam,
+                     double poly_power, double* result);
+
+}  // namespace ordo

@@ -1,0 +1,67 @@
+#include "optimize_l.hpp"
+
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
+
+#include "scratch.hpp"
+
+namespace ordo {
+
+void OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, const double* K, double* Q,
+               double* alpha, double* newtonStep, double* Qscaled, RankingForm form) {
+  if (ntraining < 2) return;  // no pair: nothing to train
+  const std::size_t N = static_cast<std::size_t>(ntraining);
+  const std::size_t n = N - 1;
+
+  // Diagonal of Q, kept apart so that Qscaled may overwrite Q.
+  std::vector<double> diag = AllocateDoubles(N);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double* Ki = K + i * N;
+    const double* Ki1 = K + (i + 1) * N;
+    double* Qi = Q + i * n;
+    for (std::size_t j = 0; j < n; ++j) Qi[j] = ((Ki[j] - Ki[j + 1]) - Ki1[j]) + Ki1[j + 1];
+    diag[i] = Qi[i];
+  }
+
+  if (form == RankingForm::kFull) {
+    for (std::size_t p = 0; p < n; ++p) alpha[p] = C_bounds[p];
+  } else {
+    constexpr double kTwoToMinus31 = 0x1p-31;
+    for (std::size_t p = 0; p < n; ++p) {
+      const int r = std::rand();
+      alpha[p] = ((r * 0.05) * kTwoToMinus31 + 0.95) * C_bounds[p];
+    }
+  }
+
+  for (std::size_t k = 0; k < n; ++k) {
+    const double* Qk = Q + k * n;
+    double sum = 0.0;
+    for (std::size_t l = 0; l < n; ++l) sum = sum + alpha[l] * Qk[l];
+    newtonStep[k] = (epsilon - sum) / diag[k];
+  }
+
+  for (std::size_t l = 0; l < n; ++l) {
+    const double* Ql = Q + l * n;
+    double* Sl = Qscaled + l * n;
+    for (std::size_t m = 0; m < n; ++m) Sl[m] = Ql[m] / diag[m];
+  }
+
+  for (int t = 0; t < niter; ++t) {
+    const std::size_t v = static_cast<std::size_t>(t) % n;
+    const double a = alpha[v];
+    const double s = newtonStep[v];
+    double w = a + s;
+    if (w > C_bounds[v]) w = C_bounds[v];
+    if (w < 0) w = 0;
+    const double d = w - a;
+    const bool accept = form == RankingForm::kFull ? (s - 0.5 * d) * (diag[v] * d) > 0
+                                                   : (d * diag[v]) * ((s - 0.5 * d) + epsilon) > 0;
+    if (!accept) continue;
+    const double* row = Qscaled + v * n;
+    for (std::size_t k = 0; k < n; ++k) newtonStep[k] = newtonStep[k] - d * row[k];
+    alpha[v] = w;
+  }
+}
+
+}  // namespace ordo

@@ -1,0 +1,1 @@
+% ordofit help (to be written)

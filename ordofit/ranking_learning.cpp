@@ -1,0 +1,68 @@
+#include "ranking_learning.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "optimize_l.hpp"
+#include "scratch.hpp"
+
+namespace ordo {
+
+namespace {
+
+void TrainRanking(const double* x_encoded, int nx, int ntraining, int niter, KernelType kernel, double epsilon,
+                  const double* C_bounds, double sigma_A, double sigma_Pow, double* alpha, double* kernelScale,
+                  double poly_offset, double poly_power, RankingForm form) {
+  const std::size_t N = CountOf(ntraining);
+  const std::size_t n = N > 0 ? N - 1 : 0;
+  std::vector<double> K = AllocateDoubles(CheckedMul(N, N));
+  // Q is overwritten in place by Qscaled once the Newton steps are known.
+  std::vector<double> Q = AllocateDoubles(CheckedMul(n, n));
+  std::vector<double> newtonStep = AllocateDoubles(n);
+
+  double scale = 0.0;
+  GramMatrix(x_encoded, ntraining, nx, K.data(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
+  OptimizeL(ntraining, C_bounds, epsilon, niter, K.data(), Q.data(), alpha, newtonStep.data(), Q.data(), form);
+  *kernelScale = scale;
+}
+
+}  // namespace
+
+void Learning(const double* x_training, double* x_encoded, int nx, int ntraining, int niter, KernelType kernel,
+              double epsilon, const double* C_bounds, const double* M_encoding, double sigma_A, double sigma_Pow,
+              const double* x_center, int doEncoding, double* alpha, double* kernelScale, double poly_offset,
+              double poly_power, int doNormalization, double* x_min, double* x_max) {
+  EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
+  if (doNormalization == 1) Normalization(x_encoded, ntraining, nx, x_min, x_max);
+  TrainRanking(x_encoded, nx, ntraining, niter, kernel, epsilon, C_bounds, sigma_A, sigma_Pow, alpha, kernelScale,
+               poly_offset, poly_power, RankingForm::kFull);
+}
+
+void Learning(const double* x_training, double* x_encoded, int nx, int ntraining, int niter, KernelType /*kernel*/,
+              double epsilon, const double* C_bounds, const double* M_encoding, double sigma_A, double sigma_Pow,
+              const double* x_center, int doEncoding, double* alpha, double* kernelScale) {
+  EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
+  TrainRanking(x_encoded, nx, ntraining, niter, kGaussianKernel, epsilon, C_bounds, sigma_A, sigma_Pow, alpha,
+               kernelScale, 0.0, 0.0, RankingForm::kCompact);
+}
+
+void Normalization(double* x, int npoints, int nx, double* x_min, double* x_max) {
+  const std::size_t points = CountOf(npoints);
+  const std::size_t dim = CountOf(nx);
+  if (points == 0) return;
+  for (std::size_t k = 0; k < dim; ++k) x_min[k] = x_max[k] = x[k];
+  for (std::size_t i = 0; i < points; ++i) {
+    const double* xi = x + i * dim;
+    for (std::size_t k = 0; k < dim; ++k) {
+      if (x_min[k] > xi[k]) x_min[k] = xi[k];
+      if (x_max[k] < xi[k]) x_max[k] = xi[k];
+    }
+  }
+  for (std::size_t i = 0; i < points; ++i) {
+    double* xi = x + i * dim;
+    for (std::size_t k = 0; k < dim; ++k) xi[k] = (xi[k] - x_min[k]) / (x_max[k] - x_min[k]);
+  }
+}
+
+}  // namespace ordo

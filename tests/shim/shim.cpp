@@ -1,0 +1,127 @@
+#include "shim.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+struct mxArray_tag {
+  shim::Kind kind = shim::Kind::kDouble;
+  std::size_t rows = 0, cols = 0;
+  std::vector<double> real;          // doubles, or the value of other numeric kinds
+  std::vector<unsigned char> bytes;  // raw storage of non-double kinds
+};
+
+namespace {
+std::string g_printed;
+}
+
+extern "C" {
+
+double* mxGetPr(const mxArray* a) {
+  // As the host does, a non-double array yields its raw bytes.
+  if (a->kind == shim::Kind::kDouble || a->kind == shim::Kind::kComplexDouble || a->kind == shim::Kind::kSparseDouble)
+    return const_cast<double*>(a->real.data());
+  return reinterpret_cast<double*>(const_cast<unsigned char*>(a->bytes.data()));
+}
+double mxGetScalar(const mxArray* a) { return a->real.empty() ? 0.0 : a->real[0]; }
+size_t mxGetM(const mxArray* a) { return a->rows; }
+size_t mxGetN(const mxArray* a) { return a->cols; }
+size_t mxGetNumberOfElements(const mxArray* a) { return a->rows * a->cols; }
+bool mxIsDouble(const mxArray* a) {
+  return a->kind == shim::Kind::kDouble || a->kind == shim::Kind::kComplexDouble || a->kind == shim::Kind::kSparseDouble;
+}
+bool mxIsComplex(const mxArray* a) { return a->kind == shim::Kind::kComplexDouble; }
+bool mxIsSparse(const mxArray* a) { return a->kind == shim::Kind::kSparseDouble; }
+bool mxIsNumeric(const mxArray* a) { return mxIsDouble(a) || a->kind == shim::Kind::kInt32; }
+bool mxIsLogical(const mxArray* a) { return a->kind == shim::Kind::kLogical; }
+const char* mxGetClassName(const mxArray* a) {
+  switch (a->kind) {
+    case shim::Kind::kLogical: return "logical";
+    case shim::Kind::kInt32: return "int32";
+    case shim::Kind::kChar: return "char";
+    case shim::Kind::kCell: return "cell";
+    default: return "double";
+  }
+}
+mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity) {
+  auto* a = new mxArray_tag;
+  a->rows = m;
+  a->cols = n;
+  a->real.assign(m * n, 0.0);
+  return a;
+}
+void mxDestroyArray(mxArray* a) { delete a; }
+
+int mexPrintf(const char* format, ...) {
+  char text[4096];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  g_printed += text;
+  return n;
+}
+
+void mexErrMsgIdAndTxt(const char* id, const char* format, ...) {
+  char text[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  throw shim::HostError{id, text};
+}
+
+}  // extern "C"
+
+namespace shim {
+
+std::shared_ptr<mxArray> Make(Kind kind, std::size_t rows, std::size_t cols, const std::vector<double>& values) {
+  auto a = std::make_shared<mxArray_tag>();
+  a->kind = kind;
+  a->rows = rows;
+  a->cols = cols;
+  a->real = values;
+  a->real.resize(rows * cols, 0.0);
+  if (!mxIsDouble(a.get())) {
+    const std::size_t width = kind == Kind::kInt32 ? 4 : kind == Kind::kCell ? 8 : 1;
+    a->bytes.assign(rows * cols * width, 0);
+  }
+  return a;
+}
+
+std::shared_ptr<mxArray> Matrix(std::size_t rows, std::size_t cols, const std::vector<double>& values) {
+  if (values.size() != rows * cols) throw std::invalid_argument("matrix size");
+  return Make(Kind::kDouble, rows, cols, values);
+}
+
+std::shared_ptr<mxArray> Scalar(double value) { return Make(Kind::kDouble, 1, 1, {value}); }
+
+std::vector<double> Call::Values(std::size_t slot) const {
+  const mxArray* a = outputs.at(slot).get();
+  if (a == nullptr) throw std::logic_error("no output in this slot");
+  return a->real;
+}
+std::size_t Call::Rows(std::size_t slot) const { return outputs.at(slot)->rows; }
+std::size_t Call::Columns(std::size_t slot) const { return outputs.at(slot)->cols; }
+
+Call Invoke(Gateway gateway, int nlhs, const std::vector<std::shared_ptr<mxArray>>& inputs) {
+  std::vector<const mxArray*> prhs;
+  for (const auto& in : inputs) prhs.push_back(in.get());
+  // Exactly as many slots as the host gives: writing past them is caught by ASan.
+  std::unique_ptr<mxArray*[]> plhs(new mxArray*[nlhs > 1 ? nlhs : 1]());
+  const std::size_t slots = static_cast<std::size_t>(nlhs > 1 ? nlhs : 1);
+  Call call;
+  g_printed.clear();
+  try {
+    gateway(nlhs, plhs.get(), static_cast<int>(prhs.size()), prhs.data());
+  } catch (const HostError& e) {
+    call.failed = true;
+    call.error = e;
+  }
+  call.printed = g_printed;
+  for (std::size_t i = 0; i < slots; ++i) call.outputs.emplace_back(plhs[i], mxDestroyArray);
+  return call;
+}
+
+}  // namespace shim

@@ -1,0 +1,45 @@
+// Test side of the host stand-in: build inputs, call a gateway as the host
+// would, and read back outputs, console text and errors.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mex.h"
+
+namespace shim {
+
+// What mexErrMsgIdAndTxt raises (the host unwinds the call the same way).
+struct HostError {
+  std::string id;
+  std::string message;
+};
+
+enum class Kind { kDouble, kComplexDouble, kSparseDouble, kLogical, kInt32, kChar, kCell };
+
+// An input value of any kind the gateways must accept or refuse.
+std::shared_ptr<mxArray> Make(Kind kind, std::size_t rows, std::size_t cols, const std::vector<double>& values = {});
+std::shared_ptr<mxArray> Matrix(std::size_t rows, std::size_t cols, const std::vector<double>& values);
+std::shared_ptr<mxArray> Scalar(double value);
+
+using Gateway = void (*)(int, mxArray*[], int, const mxArray*[]);
+
+// The result of one call: the outputs the gateway stored (nullptr where it
+// stored none), the text it printed, and the error it raised, if any.
+struct Call {
+  std::vector<std::shared_ptr<mxArray>> outputs;
+  std::string printed;
+  bool failed = false;
+  HostError error;
+
+  std::vector<double> Values(std::size_t slot) const;
+  std::size_t Rows(std::size_t slot) const;
+  std::size_t Columns(std::size_t slot) const;
+};
+
+// Calls the gateway with exactly max(nlhs, 1) output slots, as the host does.
+Call Invoke(Gateway gateway, int nlhs, const std::vector<std::shared_ptr<mxArray>>& inputs);
+
+}  // namespace shim
