@@ -57,7 +57,12 @@ int Inputs::Integer(int index, const char* name) const {
   const double v = mxGetScalar(CheckedScalar(index, name));
   if (!(std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0)) {
     char shown[64];
-    std::snprintf(shown, sizeof shown, "%g", v);
+    if (std::isnan(v))
+      std::snprintf(shown, sizeof shown, "NaN");
+    else if (std::isinf(v))
+      std::snprintf(shown, sizeof shown, v > 0 ? "Inf" : "-Inf");
+    else
+      std::snprintf(shown, sizeof shown, "%.17g", v);
     throw InputError("badInteger", Argument(index, name) +
                                        " must be finite and within the range of int (-2147483648 to 2147483647); got " +
                                        shown);

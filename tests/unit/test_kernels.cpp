@@ -1,0 +1,140 @@
+// Vector routines, encoding and the Gram matrix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "kernels.hpp"
+#include "reference_numerics.hpp"
+
+namespace {
+
+using ordo::DistPow2_Euclidean;
+using ordo::DotPow_Polynomial;
+using ordo::Encoding;
+using ordo::GramMatrix;
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(VectorRoutines, DistanceAndPolynomial) {
+  const double x[] = {1, 2}, y[] = {3, 4};
+  EXPECT_EQ(DistPow2_Euclidean(x, y, 2), 8.0);
+  EXPECT_EQ(DistPow2_Euclidean(x, x, 2), 0.0);
+  EXPECT_EQ(DistPow2_Euclidean(x, y, 0), 0.0);
+  EXPECT_EQ(DotPow_Polynomial(x, y, 2, 1.0, 2.0), 144.0);
+  EXPECT_EQ(DotPow_Polynomial(x, y, 2, 0.0, 1.0), 11.0);
+  EXPECT_EQ(DotPow_Polynomial(x, y, 0, 3.0, 2.0), 9.0);
+  EXPECT_TRUE(std::isnan(DotPow_Polynomial(x, y, 2, -20.0, 0.5)));  // negative base, fractional power
+}
+
+TEST(Encoding, AppliesTransposeOfHostMatrixAfterCentring) {
+  const double M[] = {0, 1, 2, 3}, center[] = {1, 1};
+  double point[] = {2, 3}, out[2];
+  Encoding(point, out, M, center, 1, 2);
+  EXPECT_EQ(out[0], 2.0);
+  EXPECT_EQ(out[1], 8.0);
+  Encoding(point, point, M, center, 1, 2);  // in place: each point is copied before it is overwritten
+  EXPECT_EQ(point[0], 2.0);
+  EXPECT_EQ(point[1], 8.0);
+
+  const double identity[] = {1, 0, 0, 1}, zero[] = {0, 0};
+  const double pts[] = {5, -1, 0.25, 7};
+  double same[4];
+  Encoding(pts, same, identity, zero, 2, 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(same[i], pts[i]);
+}
+
+TEST(Encoding, CopyWhenEncodingIsOff) {
+  const double pts[] = {1, 2, 3, 4, 5, 6};
+  double out[6] = {};
+  ordo::EncodeOrCopy(pts, out, nullptr, nullptr, 3, 2, 2);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i], pts[i]);
+}
+
+TEST(GramMatrix, WidthFollowsMeanDistance) {
+  const double two[] = {0, 3};
+  std::vector<double> K(4);
+  double scale = -1;
+  GramMatrix(two, 2, 1, K.data(), &scale, 1.0, 1.0, 0, 0, 0);
+  EXPECT_EQ(scale, 18.0);
+  EXPECT_EQ(K[1], std::exp(-0.5));
+  EXPECT_EQ(K[2], K[1]);
+  EXPECT_EQ(K[0], 1.0);
+  EXPECT_EQ(K[3], 1.0);
+
+  GramMatrix(two, 2, 1, K.data(), &scale, 1.5, 0.0, 0, 0, 0);  // sigma_Pow 0: sigma = sigma_A
+  EXPECT_EQ(scale, 4.5);
+
+  // Three points: the mean of the distances 3, 4 and 5, not of their squares.
+  const double three[] = {0, 0, 3, 0, 0, 4};
+  std::vector<double> K3(9);
+  GramMatrix(three, 3, 2, K3.data(), &scale, 1.0, 1.0, 0, 0, 0);
+  EXPECT_EQ(scale, 32.0);
+}
+
+TEST(GramMatrix, DegenerateKernelsAndPoints) {
+  const double same[] = {1, 1, 1, 1, 1, 1};
+  std::vector<double> K(9);
+  double scale = -1;
+  GramMatrix(same, 3, 2, K.data(), &scale, 1.0, 1.0, 0, 0, 0);
+  EXPECT_EQ(scale, 0.0);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (r == c)
+        EXPECT_EQ(K[c * 3 + r], 1.0);
+      else
+        EXPECT_TRUE(std::isnan(K[c * 3 + r]));
+
+  const double pts[] = {1, 2, 3, 4};
+  std::vector<double> P(4);
+  GramMatrix(pts, 2, 2, P.data(), &scale, 1.0, 1.0, 1, 1.0, 2.0);
+  EXPECT_EQ(scale, 0.0);  // no distances are summed for the polynomial kernel
+  EXPECT_EQ(P[0], 36.0);  // (1*1 + 2*2 + 1)^2
+  EXPECT_EQ(P[3], 676.0);
+  EXPECT_EQ(P[1], 144.0);
+
+  GramMatrix(pts, 2, 2, P.data(), &scale, 1.0, 1.0, 5, 0, 0);
+  for (double v : P) EXPECT_EQ(v, -1.0);
+}
+
+TEST(GramMatrix, FewerThanTwoPointsGiveAFiniteWidth) {
+  const double one[] = {2, 5};
+  double K = 0, scale = -1;
+  GramMatrix(one, 1, 2, &K, &scale, 2.0, 1.0, 0, 0, 0);
+  EXPECT_EQ(K, 1.0);
+  EXPECT_EQ(scale, 0.0);
+  GramMatrix(one, 1, 2, &K, &scale, 2.0, 0.0, 0, 0, 0);
+  EXPECT_EQ(scale, 8.0);
+  GramMatrix(one, 0, 2, &K, &scale, 2.0, 1.0, 0, 0, 0);
+  EXPECT_EQ(scale, 0.0);
+}
+
+// The tiled, threaded routine must give the bits of the plain double loop for
+// every kernel, every size (tiles and their remainders) and every thread count.
+TEST(GramMatrix, SameBitsAsPlainLoops) {
+  std::mt19937_64 rng(7);
+  std::normal_distribution<double> normal(0.0, 3.0);
+  for (int N : {1, 2, 7, 8, 9, 33, 130}) {
+    for (int nx : {1, 3, 10}) {
+      std::vector<double> x(static_cast<std::size_t>(N) * nx);
+      for (double& v : x) v = normal(rng);
+      for (int kernel : {0, 1, 2}) {
+        std::vector<double> want(static_cast<std::size_t>(N) * N), got(want.size());
+        double wantScale = 0, gotScale = 0;
+        reference::GramMatrix(x.data(), N, nx, want.data(), &wantScale, 0.7, 1.3, kernel, 0.5, 3.0);
+        for (unsigned threads : {1u, 3u}) {
+          std::fill(got.begin(), got.end(), 12345.0);
+          GramMatrix(x.data(), N, nx, got.data(), &gotScale, 0.7, 1.3, kernel, 0.5, 3.0, threads);
+          EXPECT_TRUE(SameBits(want, got)) << "N=" << N << " nx=" << nx << " kernel=" << kernel;
+          EXPECT_EQ(std::memcmp(&wantScale, &gotScale, sizeof(double)), 0);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
