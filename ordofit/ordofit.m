@@ -1,1 +1,49 @@
-% ordofit help (to be written)
+% ORDOFIT  Train a pairwise ranking model on points given best first.
+%
+%   [x_encoded, alpha, kernelScale, x_min, x_max] = ordofit (x_training, nx,
+%       ntraining, niter, epsilon, C_bounds, kernel, M_encoding, sigma_A,
+%       sigma_Pow, x_center, doEncoding, poly_offset, poly_power, doNormalization)
+%
+%   [x_encoded, alpha, kernelScale] = ordofit (x_training, nx, ntraining, niter,
+%       epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center,
+%       doEncoding, verbose)
+%
+%   The model f(x) = sum_p alpha(p) * (k(x_p, x) - k(x_p+1, x)) scores every
+%   training point at least epsilon above the next one (as far as the bounds
+%   allow); evaluate it with ORDOEVAL.
+%
+%   Inputs, in order:
+%     x_training       nx-by-ntraining points, one per column, best first
+%     nx, ntraining    dimension and number of points (must match x_training;
+%                      otherwise no output is returned)
+%     niter            number of coordinate steps of the optimizer
+%     epsilon          required score margin between consecutive points
+%     C_bounds         ntraining-1 upper bounds of alpha (also its start)
+%     kernel           0 Gaussian, 1 polynomial, other: constant -1
+%     M_encoding       nx-by-nx matrix; points are encoded as M' * (x - x_center)
+%     sigma_A          Gaussian width multiplier
+%     sigma_Pow        Gaussian width exponent: sigma = sigma_A * mean_dist^sigma_Pow
+%     x_center         nx values, centre of the encoding
+%     doEncoding       1 to encode the points first; any other value: no encoding
+%     poly_offset      polynomial kernel (x'*y + poly_offset)^poly_power
+%     poly_power
+%     doNormalization  1 to rescale each coordinate to [0, 1] after encoding
+%   The compact form (13 inputs) always uses the Gaussian kernel, starts from
+%   random coefficients between 0.95 and 1 times the bounds (from the C
+%   library's rand()), accepts a step with epsilon added to its gain, and,
+%   when verbose is 1, prints its arguments.
+%
+%   Outputs:
+%     x_encoded    nx-by-ntraining training points as the kernel saw them
+%     alpha        (ntraining-1)-by-1 coefficients, one per consecutive pair
+%     kernelScale  2*sigma^2, the Gaussian divisor (pass it as kernelParam)
+%     x_min, x_max per-coordinate bounds used by the rescaling (zeros when off)
+%
+%   Example:
+%     x = rand (2, 20);  [~, order] = sort (sum (x.^2));  x = x(:, order);
+%     [xe, alpha, ks] = ordofit (x, 2, 20, 20000, 1, 1e3 * ones (19, 1), 0, ...
+%                                eye (2), 1, 1, zeros (2, 1), 1, 0, 1, 0);
+%     f = ordoeval (xe, x, 20, 2, 20, alpha, ks, eye (2), zeros (2, 1), 1, ...
+%                   0, ks, 1, 0, 0, 0);     % decreasing from best to worst
+%
+%   See also ORDOEVAL, ORDERLOSS.
