@@ -118,6 +118,10 @@ TEST(GramMatrix, FewerThanTwoPointsGiveAFiniteWidth) {
 TEST(GramMatrix, SameBitsAsPlainLoops) {
   std::mt19937_64 rng(7);
   std::normal_distribution<double> normal(0.0, 3.0);
+  // Parameters read at run time, as the modules read them (a literal power
+  // lets the compiler replace pow by multiplications in the plain version).
+  volatile double power = 2.0, offset = 0.5;
+  const double poly_power = power, poly_offset = offset;
   for (int N : {1, 2, 7, 8, 9, 33, 130}) {
     for (int nx : {1, 3, 10}) {
       std::vector<double> x(static_cast<std::size_t>(N) * nx);
@@ -125,10 +129,10 @@ TEST(GramMatrix, SameBitsAsPlainLoops) {
       for (int kernel : {0, 1, 2}) {
         std::vector<double> want(static_cast<std::size_t>(N) * N), got(want.size());
         double wantScale = 0, gotScale = 0;
-        reference::GramMatrix(x.data(), N, nx, want.data(), &wantScale, 0.7, 1.3, kernel, 0.5, 3.0);
+        reference::GramMatrix(x.data(), N, nx, want.data(), &wantScale, 0.7, 1.3, kernel, poly_offset, poly_power);
         for (unsigned threads : {1u, 3u}) {
           std::fill(got.begin(), got.end(), 12345.0);
-          GramMatrix(x.data(), N, nx, got.data(), &gotScale, 0.7, 1.3, kernel, 0.5, 3.0, threads);
+          GramMatrix(x.data(), N, nx, got.data(), &gotScale, 0.7, 1.3, kernel, poly_offset, poly_power, threads);
           EXPECT_TRUE(SameBits(want, got)) << "N=" << N << " nx=" << nx << " kernel=" << kernel;
           EXPECT_EQ(std::memcmp(&wantScale, &gotScale, sizeof(double)), 0);
         }
