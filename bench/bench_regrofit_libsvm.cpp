@@ -1,0 +1,187 @@
+// regrofit's training against LIBSVM's svm-train -s 3 (epsilon-SVR) on the
+// same data, kernel width, C, epsilon and tolerance, in the same run.
+// Prints times, their ratio, the steps of each solver, the dual objectives
+// and the largest prediction difference (svm-predict against regroeval's
+// evaluator) at the training points and at fresh points.
+//   usage: bench_regrofit_libsvm [N ...]      (default: 1000 3000)
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernels.hpp"
+#include "optimize_regression.hpp"
+#include "reference_regression.hpp"
+#include "regression_evaluation.hpp"
+#include "regression_learning.hpp"
+
+namespace {
+
+constexpr int kDim = 10;
+constexpr double kC = 100.0, kEpsilon = 0.1, kTolerance = 1e-3, kSigmaA = 0.5, kSigmaPow = 1.0;
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// A smooth 10-D function on [-1, 1]^10.
+double Target(const double* x) {
+  double s = 0.0;
+  for (int k = 0; k < kDim; ++k) s += std::sin(2.0 * x[k]) / (1.0 + k);
+  return s + x[0] * x[1] - 0.5 * x[2] * x[2];
+}
+
+std::vector<double> Points(int n, std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> x(static_cast<std::size_t>(n) * kDim);
+  for (double& v : x) v = u(rng);
+  return x;
+}
+
+void WriteLibsvm(const std::string& path, const std::vector<double>& x, const std::vector<double>& y) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    std::fprintf(f, "%.17g", y[i]);
+    for (int k = 0; k < kDim; ++k) std::fprintf(f, " %d:%.17g", k + 1, x[i * kDim + k]);
+    std::fprintf(f, "\n");
+  }
+  std::fclose(f);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<double> ReadValues(const std::string& path) {
+  std::vector<double> v;
+  std::ifstream in(path);
+  for (double d; in >> d;) v.push_back(d);
+  return v;
+}
+
+double Match(const std::string& text, const char* pattern) {
+  std::smatch m;
+  return std::regex_search(text, m, std::regex(pattern)) ? std::stod(m[1]) : NAN;
+}
+
+// W = sum_i y_i a_i - epsilon sum_i |a_i| - 1/2 a'Ka: the dual objective of the coefficients.
+double DualObjective(const std::vector<double>& K, const std::vector<double>& y, const std::vector<double>& a) {
+  const std::size_t n = y.size();
+  double lin = 0.0, quad = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    lin += y[i] * a[i] - kEpsilon * std::fabs(a[i]);
+    if (a[i] == 0) continue;
+    double r = 0.0;
+    for (std::size_t j = 0; j < n; ++j) r += K[i * n + j] * a[j];
+    quad += a[i] * r;
+  }
+  return lin - 0.5 * quad;
+}
+
+double MaxDiff(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return NAN;
+  double d = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) d = std::fmax(d, std::fabs(a[i] - b[i]));
+  return d;
+}
+
+void Run(int n, const std::string& dir) {
+  std::mt19937_64 rng(12345 + n);
+  const std::vector<double> x = Points(n, rng), xFresh = Points(n, rng);
+  std::vector<double> y(n), yFresh(n);
+  for (int i = 0; i < n; ++i) y[i] = Target(&x[i * kDim]), yFresh[i] = Target(&xFresh[i * kDim]);
+  const std::vector<double> C(n, kC);
+  const int niter = 2000000000;
+
+  // ordo: the whole driver, then its two stages apart.
+  std::vector<double> xe(x.size()), alpha(n), K(static_cast<std::size_t>(n) * n), alphaPlain(n);
+  double scale = 0.0, bias = 0.0, biasPlain = 0.0;
+  int steps = 0, stepsPlain = 0;
+  auto t0 = Clock::now();
+  ordo::LearningRegression(x.data(), y.data(), xe.data(), kDim, n, niter, ordo::kGaussianKernel, kTolerance, kEpsilon,
+                           C.data(), nullptr, kSigmaA, kSigmaPow, nullptr, 0, alpha.data(), &scale, &bias, 0.0, 0.0,
+                           &steps);
+  auto t1 = Clock::now();
+  const double ours = Seconds(t0, t1);
+  ordo::GramMatrix(xe.data(), n, kDim, K.data(), &scale, kSigmaA, kSigmaPow, ordo::kGaussianKernel, 0.0, 0.0);
+  auto t2 = Clock::now();
+  double b2 = 0.0;
+  std::vector<double> a2(n);
+  ordo::OptimizeRegression(n, K.data(), y.data(), kEpsilon, C.data(), kTolerance, niter, a2.data(), &b2);
+  auto t3 = Clock::now();
+  reference::OptimizeRegression(n, K.data(), y.data(), kEpsilon, C.data(), kTolerance, niter, alphaPlain.data(),
+                                &biasPlain, &stepsPlain);
+  auto t4 = Clock::now();
+  const bool sameBits = a2 == alpha && alphaPlain == alpha && b2 == bias && biasPlain == bias;
+
+  // LIBSVM: the same problem with gamma = 1 / kernelScale.
+  const std::string train = dir + "/train", fresh = dir + "/fresh", model = dir + "/model", log = dir + "/log";
+  WriteLibsvm(train, x, y);
+  WriteLibsvm(fresh, xFresh, yFresh);
+  char cmd[1024];
+  std::snprintf(cmd, sizeof cmd, "svm-train -s 3 -t 2 -g %.17g -c %g -p %g -e %g -m 400 %s %s > %s", 1.0 / scale, kC,
+                kEpsilon, kTolerance, train.c_str(), model.c_str(), log.c_str());
+  auto l0 = Clock::now();
+  const int rc = std::system(cmd);
+  auto l1 = Clock::now();
+  const double theirs = Seconds(l0, l1);
+  if (rc != 0) {
+    std::printf("svm-train failed (%d): is libsvm-tools installed?\n", rc);
+    return;
+  }
+  const std::string out = ReadFile(log);
+  const double libIter = Match(out, "#iter = ([0-9]+)"), libObj = Match(out, "obj = ([-0-9.e+]+)");
+
+  std::vector<double> oursTrain(n), oursFresh(n);
+  ordo::QueryPreparation none;
+  ordo::EvaluateRegression(xe.data(), x.data(), n, kDim, n, alpha.data(), bias, none, ordo::kGaussianKernel, scale, 0.0,
+                           oursTrain.data());
+  ordo::EvaluateRegression(xe.data(), xFresh.data(), n, kDim, n, alpha.data(), bias, none, ordo::kGaussianKernel, scale,
+                           0.0, oursFresh.data());
+  std::snprintf(cmd, sizeof cmd, "svm-predict %s %s %s/p_train > /dev/null && svm-predict %s %s %s/p_fresh > /dev/null",
+                train.c_str(), model.c_str(), dir.c_str(), fresh.c_str(), model.c_str(), dir.c_str());
+  if (std::system(cmd) != 0) std::printf("svm-predict failed\n");
+  const std::vector<double> libTrain = ReadValues(dir + "/p_train"), libFresh = ReadValues(dir + "/p_fresh");
+
+  int nsv = 0;
+  for (double a : alpha) nsv += a != 0;
+  std::printf("N = %d, %d-D, C = %g, epsilon = %g, tolerance = %g, kernelScale = %.4g (gamma %.4g)\n", n, kDim, kC,
+              kEpsilon, kTolerance, scale, 1.0 / scale);
+  std::printf("  regrofit  %8.3f s  (Gram matrix %.3f s, optimizer %.3f s, first touch of the %.0f MB Gram block and "
+              "the rest %.3f s), %d steps, %d SV, %.2f us/step\n",
+              ours, Seconds(t1, t2), Seconds(t2, t3), 8e-6 * n * n, ours - Seconds(t1, t2) - Seconds(t2, t3), steps,
+              nsv, 1e6 * Seconds(t2, t3) / steps);
+  std::printf("  plain optimizer (formulas as written) %.3f s, %d steps; same bits as regrofit: %s; speed-up %.2fx\n",
+              Seconds(t3, t4), stepsPlain, sameBits ? "yes" : "NO", Seconds(t3, t4) / Seconds(t2, t3));
+  std::printf("  svm-train %8.3f s, %.0f iterations (second-order selection, shrinking, float kernel cache)\n", theirs,
+              libIter);
+  std::printf("  time ratio svm-train / regrofit = %.2f\n", theirs / ours);
+  std::printf("  dual objective: regrofit %.8g, svm-train %.8g (relative difference %.2e)\n",
+              DualObjective(K, y, alpha), -libObj, std::fabs(DualObjective(K, y, alpha) + libObj) / std::fabs(libObj));
+  std::printf("  largest prediction difference: training points %.3e, fresh points %.3e\n",
+              MaxDiff(oursTrain, libTrain), MaxDiff(oursFresh, libFresh));
+  std::printf("  largest error vs target: regrofit train %.3f fresh %.3f\n", MaxDiff(oursTrain, y),
+              MaxDiff(oursFresh, yFresh));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char tmpl[] = "/tmp/bench_regrofit_XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  if (dir == nullptr) return 1;
+  std::vector<int> sizes;
+  for (int a = 1; a < argc; ++a) sizes.push_back(std::atoi(argv[a]));
+  if (sizes.empty()) sizes = {1000, 3000};
+  for (int n : sizes) Run(n, dir);
+  std::system((std::string("rm -rf ") + dir).c_str());
+  return 0;
+}

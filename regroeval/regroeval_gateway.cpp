@@ -1,0 +1,56 @@
+// regroeval: evaluates a regression model from regrofit.
+//   14 inputs: values (1-by-neval) at the columns of x_eval
+//     f = regroeval(x_training, x_eval, neval, nx, ntraining, alpha, kernelScale, M_encoding, x_center,
+//                   doEncoding, bias, kernel, kernelParam, poly_power)
+#include <cstddef>
+
+#include "host_binding.hpp"
+#include "regression_evaluation.hpp"
+#include "scratch.hpp"
+
+namespace ordo {
+namespace {
+
+void Gateway(int nlhs, mxArray* plhs[], const host::Inputs& in) {
+  host::Outputs out(nlhs, plhs, 1);
+  const host::ArrayArg x_training = in.Array(0, "x_training");
+  const host::ArrayArg x_eval = in.Array(1, "x_eval");
+  const int neval = in.Count(2, "neval");
+  const int nx = in.Integer(3, "nx");
+  const int ntraining = in.Integer(4, "ntraining");
+  const host::ArrayArg alpha = in.Array(5, "alpha");
+  (void)in.Double(6, "kernelScale");  // checked, not used: kernelParam is the divisor
+  const host::ArrayArg M_encoding = in.Array(7, "M_encoding");
+  const host::ArrayArg x_center = in.Array(8, "x_center");
+  const int doEncoding = in.Integer(9, "doEncoding");
+  const double bias = in.Double(10, "bias");
+  const int kernel = in.Integer(11, "kernel");
+  const double kernelParam = in.Double(12, "kernelParam");
+  const double poly_power = in.Double(13, "poly_power");
+  if (!in.ShapeMatches(0, nx, ntraining)) return;  // no output, no message
+
+  const std::size_t dim = CountOf(nx);
+  const std::size_t points = CountOf(ntraining);
+  QueryPreparation prep;
+  prep.encode = doEncoding == 1;
+  if (prep.encode) {
+    prep.M_encoding = M_encoding.Require(CheckedMul(dim, dim));
+    prep.x_center = x_center.Require(dim);
+  }
+  const double* queries = x_eval.Require(CheckedMul(CountOf(neval), dim));
+  const double* coefficients = alpha.Require(points);
+
+  double* f = out.Create(0, 1, CountOf(neval));
+  EvaluateRegression(x_training.Require(CheckedMul(dim, points)), queries, neval, nx, ntraining, coefficients, bias,
+                     prep, kernel, kernelParam, poly_power, f);
+}
+
+}  // namespace
+}  // namespace ordo
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  ordo::host::RunGateway("regroeval", [&] {
+    ordo::host::CheckInputCount(nrhs, {14}, "14 inputs");
+    ordo::Gateway(nlhs, plhs, ordo::host::Inputs(nrhs, prhs));
+  });
+}

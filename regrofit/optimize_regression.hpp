@@ -1,0 +1,20 @@
+// Dual optimizer of the epsilon-insensitive support vector regression model.
+#pragma once
+
+namespace ordo {
+
+// Trains the regression coefficients over the Gram matrix K of n points.
+//
+// Requires: K holds n*n doubles, column-major and exactly symmetric (as
+// GramMatrix fills it: K(p, m) and K(m, p) are the same bits); y_training and
+// C_bounds hold n doubles; alpha has room for n doubles.
+// Ensures: alpha[m] = a+_m - a-_m, the above-tube minus the below-tube
+// variable of point m; *bias is the constant term of
+// f(x) = bias + sum_m alpha[m] k(x_m, x). With n <= 0 or niter <= 0 no step
+// is taken and *bias is 0.0. When `steps` is given it receives the number of
+// steps taken. Throws OutOfMemory when the working arrays (10*n doubles)
+// cannot be had.
+void OptimizeRegression(int n, const double* K, const double* y_training, double epsilon, const double* C_bounds,
+                        double tolerance, int niter, double* alpha, double* bias, int* steps = nullptr);
+
+}  // namespace ordo

@@ -1,0 +1,32 @@
+#include "regression_learning.hpp"
+
+#include <memory>
+#include <new>
+
+#include "optimize_regression.hpp"
+#include "scratch.hpp"
+
+namespace ordo {
+
+void LearningRegression(const double* x_training, const double* y_training, double* x_encoded, int nx, int ntraining,
+                        int niter, KernelType kernel, double tolerance, double epsilon, const double* C_bounds,
+                        const double* M_encoding, double sigma_A, double sigma_Pow, const double* x_center,
+                        int doEncoding, double* alpha, double* kernelScale, double* bias, double poly_offset,
+                        double poly_power, int* steps) {
+  EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
+  const std::size_t N = CountOf(ntraining);
+  // GramMatrix writes every element, so the block is not zero-filled first:
+  // at ntraining^2 doubles that pass would cost as much as the matrix itself.
+  const std::size_t cells = CheckedMul(N, N);
+  if (DoubleBytes(cells) == kUnallocatable) throw OutOfMemory(kUnallocatable);
+  std::unique_ptr<double[]> K(new (std::nothrow) double[cells]);
+  if (K == nullptr && cells > 0) throw OutOfMemory(DoubleBytes(cells));
+  double scale = 0.0;
+  GramMatrix(x_encoded, ntraining, nx, K.get(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
+  double b = 0.0;
+  OptimizeRegression(ntraining, K.get(), y_training, epsilon, C_bounds, tolerance, niter, alpha, &b, steps);
+  *bias = b;
+  *kernelScale = scale;
+}
+
+}  // namespace ordo

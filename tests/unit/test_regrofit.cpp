@@ -1,0 +1,242 @@
+// The regression dual optimizer and training driver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "kernels.hpp"
+#include "optimize_regression.hpp"
+#include "reference_regression.hpp"
+#include "regression_learning.hpp"
+
+namespace {
+
+struct Result {
+  std::vector<double> alpha;
+  double bias = -7.0;  // any value the optimizer must overwrite
+  int steps = -1;
+};
+
+Result Optimize(int n, const std::vector<double>& K, const std::vector<double>& y, double epsilon,
+                const std::vector<double>& C, double tolerance, int niter) {
+  Result r;
+  r.alpha.assign(n > 0 ? n : 0, -7.0);
+  ordo::OptimizeRegression(n, K.data(), y.data(), epsilon, C.data(), tolerance, niter, r.alpha.data(), &r.bias,
+                           &r.steps);
+  return r;
+}
+
+Result Plain(int n, const std::vector<double>& K, const std::vector<double>& y, double epsilon,
+             const std::vector<double>& C, double tolerance, int niter) {
+  Result r;
+  r.alpha.assign(n > 0 ? n : 0, -7.0);
+  reference::OptimizeRegression(n, K.data(), y.data(), epsilon, C.data(), tolerance, niter, r.alpha.data(), &r.bias,
+                                &r.steps);
+  return r;
+}
+
+// f at training point m: bias + sum_l alpha[l] K(m, l).
+double ModelAt(const Result& r, const std::vector<double>& K, int n, int m) {
+  double f = r.bias;
+  for (int l = 0; l < n; ++l) f += r.alpha[l] * K[m + l * n];
+  return f;
+}
+
+const std::vector<double> kTwoPoints = {1.0, 0.5, 0.5, 1.0};
+
+TEST(OptimizeRegression, WorkedExampleReachesTheTubeEdges) {
+  // Step 1: i = 1, j = 2, delta = 0.8 / (1 + 1 - 1); beta = (0, 0.8, -0.8, 0),
+  // grad = (0.3, 0.5, 0.5, 0.7). Scan 2: index 1 leads both ways, the
+  // same-point rule swaps in index 0, and the zero gap stops.
+  const Result r = Optimize(2, kTwoPoints, {0.0, 1.0}, 0.1, {1.0, 1.0}, 0.001, 100);
+  EXPECT_EQ(r.steps, 1);
+  EXPECT_DOUBLE_EQ(r.alpha[0], -0.8);
+  EXPECT_DOUBLE_EQ(r.alpha[1], 0.8);
+  EXPECT_DOUBLE_EQ(r.bias, 0.5);  // mean of the free gradients 0.5 and 0.5
+  EXPECT_DOUBLE_EQ(ModelAt(r, kTwoPoints, 2, 0), 0.1);
+  EXPECT_DOUBLE_EQ(ModelAt(r, kTwoPoints, 2, 1), 0.9);
+}
+
+TEST(OptimizeRegression, WorkedExampleWithClampedStep) {
+  // The first step is cut to 0.3; the next gap 0.25 - 0.75 is negative. No
+  // variable is free: bias = (upperSet 0.75 + lowerSet 0.25) / 2.
+  const Result r = Optimize(2, kTwoPoints, {0.0, 1.0}, 0.1, {0.3, 0.3}, 0.001, 100);
+  EXPECT_EQ(r.steps, 1);
+  EXPECT_DOUBLE_EQ(r.alpha[0], -0.3);
+  EXPECT_DOUBLE_EQ(r.alpha[1], 0.3);
+  EXPECT_DOUBLE_EQ(r.bias, 0.5);
+}
+
+TEST(OptimizeRegression, NoBudgetOrNoPointTakesNoStep) {
+  for (int niter : {0, -1, -1000}) {
+    const Result r = Optimize(2, kTwoPoints, {0.0, 1.0}, 0.1, {1.0, 1.0}, 0.001, niter);
+    EXPECT_EQ(r.steps, 0) << niter;
+    EXPECT_EQ(r.alpha, std::vector<double>({0.0, 0.0})) << niter;
+    EXPECT_EQ(r.bias, 0.0) << niter;
+  }
+  const Result empty = Optimize(0, {}, {}, 0.1, {}, 0.001, 100);
+  EXPECT_EQ(empty.steps, 0);
+  EXPECT_EQ(empty.bias, 0.0);
+}
+
+TEST(OptimizeRegression, OnePointStopsUnlessTheToleranceIsBelowMinusTwoEpsilon) {
+  const Result r = Optimize(1, {1.0}, {3.0}, 0.1, {2.0}, -0.19, 50);  // gap -0.2 < -0.19
+  EXPECT_EQ(r.steps, 0);
+  EXPECT_EQ(r.alpha[0], 0.0);
+  EXPECT_EQ(r.bias, 0.0);
+  // Below -2 epsilon the same-point rule pairs variable 0 with itself: a
+  // zero denominator, an infinite step that the clamps cut to 0.
+  const Result s = Optimize(1, {1.0}, {3.0}, 0.1, {2.0}, -1.0, 50);
+  EXPECT_EQ(s.steps, 50);
+  EXPECT_EQ(s.alpha[0], 0.0);
+  EXPECT_TRUE(std::isfinite(s.bias));
+}
+
+TEST(OptimizeRegression, ZeroGapStepsOnlyAtZeroTolerance) {
+  // epsilon 0 and equal targets: the first gap is exactly 0. Identical points
+  // (constant kernel) make the step 0/0, which must be a zero step, not NaN.
+  const std::vector<double> same = {1.0, 1.0, 1.0, 1.0};
+  const Result zeroTol = Optimize(2, same, {1.0, 1.0}, 0.0, {1.0, 1.0}, 0.0, 7);
+  EXPECT_EQ(zeroTol.steps, 7);
+  EXPECT_EQ(zeroTol.alpha, std::vector<double>({0.0, 0.0}));
+  EXPECT_EQ(zeroTol.bias, 0.0);
+  const Result tinyTol = Optimize(2, same, {1.0, 1.0}, 0.0, {1.0, 1.0}, 1e-300, 7);
+  EXPECT_EQ(tinyTol.steps, 0);
+}
+
+TEST(OptimizeRegression, TiesGoToTheLowestIndex) {
+  // Rising maximum tied between points 0 and 1, falling minimum between 2 and 3.
+  std::vector<double> K(16, 0.0);
+  for (int i = 0; i < 4; ++i) K[i * 5] = 1.0;
+  const Result r = Optimize(4, K, {1.0, 1.0, 0.0, 0.0}, 0.1, {5.0, 5.0, 5.0, 5.0}, 0.001, 1);
+  EXPECT_EQ(r.steps, 1);
+  EXPECT_GT(r.alpha[0], 0.0);
+  EXPECT_EQ(r.alpha[1], 0.0);
+  EXPECT_LT(r.alpha[2], 0.0);
+  EXPECT_EQ(r.alpha[3], 0.0);
+  EXPECT_EQ(r.alpha[0], -r.alpha[2]);
+}
+
+// Random points, Gram matrices and bounds (some 0), as GramMatrix builds them.
+struct Problem {
+  int n;
+  std::vector<double> K, y, C;
+};
+
+// With `coarse`, points and targets sit on a grid of a few values: repeated
+// points (zero denominators) and many tied gradients.
+Problem RandomProblem(std::mt19937_64& rng, int n, int nx, ordo::KernelType kernel, bool coarse = false) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  Problem p{n, std::vector<double>(n * n), std::vector<double>(n), std::vector<double>(n)};
+  std::vector<double> x(n * nx);
+  for (double& v : x) v = coarse ? std::round(2.0 * u(rng)) : u(rng);
+  double scale = 0.0;
+  ordo::GramMatrix(x.data(), n, nx, p.K.data(), &scale, 0.7, 1.0, kernel, 0.5, 2.0);
+  for (int i = 0; i < n; ++i) {
+    p.y[i] = coarse ? std::round(2.0 * u(rng)) * 0.25 : std::sin(3.0 * x[i * nx]) + 0.1 * u(rng);
+    p.C[i] = i % 7 == 3 ? 0.0 : 0.5 + 4.0 * (u(rng) + 1.0);
+  }
+  return p;
+}
+
+TEST(OptimizeRegression, SameBitsAsTheFormulasAsWritten) {
+  std::mt19937_64 rng(20240611);
+  int stopped = 0, budget = 0;
+  for (int trial = 0; trial < 48; ++trial) {
+    const int n = 1 + (trial % 24) * 7;
+    const ordo::KernelType kernel = trial % 3 == 2 ? ordo::kPolynomialKernel : ordo::kGaussianKernel;
+    const Problem p = RandomProblem(rng, n, 1 + trial % 4, kernel, trial >= 24);
+    const double tolerance = trial % 5 == 0 ? 0.0 : 1e-4;
+    const int niter = trial % 4 == 1 ? 3 * n : 100000;
+    const Result got = Optimize(n, p.K, p.y, 0.05, p.C, tolerance, niter);
+    const Result want = Plain(n, p.K, p.y, 0.05, p.C, tolerance, niter);
+    ASSERT_EQ(got.steps, want.steps) << trial;
+    ASSERT_EQ(got.alpha, want.alpha) << trial;
+    ASSERT_EQ(std::memcmp(&got.bias, &want.bias, sizeof(double)), 0) << trial;
+    for (int i = 0; i < n; ++i) {
+      if (p.C[i] == 0.0) {
+        EXPECT_EQ(got.alpha[i], 0.0) << trial;  // a zero bound never moves
+      }
+      // beta + (bound - beta) may round one ulp past the bound.
+      EXPECT_LE(std::fabs(got.alpha[i]), p.C[i] * (1 + 1e-15)) << trial;
+    }
+    double sum = 0.0;
+    for (double a : got.alpha) sum += a;
+    EXPECT_NEAR(sum, 0.0, 1e-9) << trial;
+    (got.steps < niter ? stopped : budget) += 1;
+  }
+  EXPECT_GT(stopped, 0);  // both ways out of the loop were exercised
+  EXPECT_GT(budget, 0);
+}
+
+TEST(OptimizeRegression, ConvergedModelKeepsFreePointsOnTheTube) {
+  std::mt19937_64 rng(7);
+  const Problem p = RandomProblem(rng, 40, 2, ordo::kGaussianKernel);
+  const double epsilon = 0.05;
+  const Result r = Optimize(p.n, p.K, p.y, epsilon, p.C, 1e-9, 1000000);
+  ASSERT_LT(r.steps, 1000000);
+  int free = 0;
+  for (int m = 0; m < p.n; ++m) {
+    const double deviation = p.y[m] - ModelAt(r, p.K, p.n, m);
+    const double a = r.alpha[m];
+    if (p.C[m] == 0.0) continue;  // held at 0 by its bound
+    if (a != 0 && std::fabs(a) < p.C[m]) {  // free: on the tube's edge
+      EXPECT_NEAR(std::fabs(deviation), epsilon, 1e-7) << m;
+      ++free;
+    } else if (a == 0) {
+      EXPECT_LE(std::fabs(deviation), epsilon + 1e-7) << m;  // inside the tube
+    } else {
+      EXPECT_GE(std::fabs(deviation), epsilon - 1e-7) << m;  // at its bound: outside
+    }
+  }
+  EXPECT_GT(free, 0);
+}
+
+TEST(LearningRegression, EncodesOrCopiesThePointsTheKernelSees) {
+  const int nx = 2, n = 3;
+  const std::vector<double> x = {2, 3, 0, 1, -1, 4}, y = {0.5, -0.2, 1.0}, C = {1, 1, 1};
+  const std::vector<double> M = {0, 1, 2, 3}, center = {1, 1};
+  std::vector<double> xe(6, -9.0), alpha(3);
+  double scale = -9.0, bias = -9.0;
+  ordo::LearningRegression(x.data(), y.data(), xe.data(), nx, n, 100, ordo::kGaussianKernel, 1e-3, 0.1, C.data(),
+                           M.data(), 1.0, 1.0, center.data(), 1, alpha.data(), &scale, &bias, 0.0, 0.0);
+  EXPECT_EQ(xe[0], 2.0);  // (0*1 + 1*2, 2*1 + 3*2) for the point (2, 3)
+  EXPECT_EQ(xe[1], 8.0);
+  std::vector<double> K(9);
+  double want = 0.0;
+  ordo::GramMatrix(xe.data(), n, nx, K.data(), &want, 1.0, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
+  EXPECT_EQ(scale, want);
+  std::vector<double> a2(3);
+  double b2 = 0.0;
+  ordo::OptimizeRegression(n, K.data(), y.data(), 0.1, C.data(), 1e-3, 100, a2.data(), &b2);
+  EXPECT_EQ(alpha, a2);
+  EXPECT_EQ(bias, b2);
+
+  for (int off : {0, 2}) {  // anything but 1: the points unchanged, M and centre unread
+    ordo::LearningRegression(x.data(), y.data(), xe.data(), nx, n, 100, ordo::kGaussianKernel, 1e-3, 0.1, C.data(),
+                             nullptr, 1.0, 1.0, nullptr, off, alpha.data(), &scale, &bias, 0.0, 0.0);
+    EXPECT_EQ(xe, x);
+    ordo::GramMatrix(x.data(), n, nx, K.data(), &want, 1.0, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
+    EXPECT_EQ(scale, want);
+    EXPECT_GT(scale, 0.0);
+  }
+}
+
+TEST(LearningRegression, NoPointOrNoStepGivesZeroModel) {
+  double scale = -9.0, bias = -9.0;
+  ordo::LearningRegression(nullptr, nullptr, nullptr, 3, 0, 100, ordo::kGaussianKernel, 1e-3, 0.1, nullptr, nullptr,
+                           1.0, 1.0, nullptr, 0, nullptr, &scale, &bias, 0.0, 0.0);
+  EXPECT_EQ(bias, 0.0);
+  EXPECT_EQ(scale, 0.0);
+  const std::vector<double> x = {0, 3}, y = {1, 2}, C = {1, 1};
+  std::vector<double> xe(2), alpha(2, -9.0);
+  ordo::LearningRegression(x.data(), y.data(), xe.data(), 1, 2, 0, ordo::kGaussianKernel, 1e-3, 0.1, C.data(), nullptr,
+                           1.0, 1.0, nullptr, 0, alpha.data(), &scale, &bias, 0.0, 0.0);
+  EXPECT_EQ(alpha, std::vector<double>({0.0, 0.0}));
+  EXPECT_EQ(bias, 0.0);
+  EXPECT_EQ(scale, 18.0);  // still computed: two points at distance 3
+}
+
+}  // namespace

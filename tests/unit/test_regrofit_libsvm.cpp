@@ -1,0 +1,123 @@
+// The regression model against an independent solver of the same dual
+// problem: LIBSVM's svm-train -s 3 (epsilon-SVR) and svm-predict, from
+// Debian's libsvm-tools, run as separate programs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernels.hpp"
+#include "query.hpp"
+#include "regression_evaluation.hpp"
+#include "regression_learning.hpp"
+
+namespace {
+
+constexpr int kDim = 2;
+
+void WriteLibsvm(const std::string& path, const std::vector<double>& x, const std::vector<double>& y) {
+  std::ofstream out(path);
+  char buf[64];
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    std::snprintf(buf, sizeof buf, "%.17g", y[i]);
+    out << buf;
+    for (int k = 0; k < kDim; ++k) {
+      std::snprintf(buf, sizeof buf, " %d:%.17g", k + 1, x[i * kDim + k]);
+      out << buf;
+    }
+    out << '\n';
+  }
+}
+
+std::vector<double> ReadValues(const std::string& path) {
+  std::vector<double> v;
+  std::ifstream in(path);
+  for (double d; in >> d;) v.push_back(d);
+  return v;
+}
+
+TEST(RegressionPeer, AgreesWithLibsvmOnTheSameDual) {
+  ASSERT_EQ(std::system("command -v svm-train > /dev/null && command -v svm-predict > /dev/null"), 0)
+      << "svm-train/svm-predict not found: install libsvm-tools (scripts/setup.sh)";
+  std::string dir = testing::TempDir() + "regro_peer_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+
+  const int n = 80, nfresh = 50;
+  const double C = 10.0, epsilon = 0.05, tolerance = 1e-6;
+  std::mt19937_64 rng(99);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> x(n * kDim), xf(nfresh * kDim), y(n), yf(nfresh);
+  for (double& v : x) v = u(rng);
+  for (double& v : xf) v = u(rng);
+  const auto target = [](const double* p) { return std::sin(2.0 * p[0]) + 0.5 * p[1] * p[1]; };
+  for (int i = 0; i < n; ++i) y[i] = target(&x[i * kDim]);
+  for (int i = 0; i < nfresh; ++i) yf[i] = target(&xf[i * kDim]);
+
+  std::vector<double> xe(x.size()), alpha(n), Cs(n, C);
+  double scale = 0.0, bias = 0.0;
+  int steps = 0;
+  ordo::LearningRegression(x.data(), y.data(), xe.data(), kDim, n, 10000000, ordo::kGaussianKernel, tolerance,
+                           epsilon, Cs.data(), nullptr, 0.5, 1.0, nullptr, 0, alpha.data(), &scale, &bias, 0.0, 0.0,
+                           &steps);
+  ASSERT_LT(steps, 10000000) << "did not reach the tolerance";
+
+  WriteLibsvm(dir + "/train", x, y);
+  WriteLibsvm(dir + "/fresh", xf, yf);
+  char cmd[2048];
+  std::snprintf(cmd, sizeof cmd,
+                "cd %s && svm-train -s 3 -t 2 -g %.17g -c %g -p %g -e %g train model > log && "
+                "svm-predict train model p_train > /dev/null && svm-predict fresh model p_fresh > /dev/null",
+                dir.c_str(), 1.0 / scale, C, epsilon, tolerance);
+  ASSERT_EQ(std::system(cmd), 0) << cmd;
+  std::ifstream logFile(dir + "/log");
+  std::stringstream log;
+  log << logFile.rdbuf();
+  const std::string text = log.str();
+  const std::size_t at = text.find("obj = ");
+  ASSERT_NE(at, std::string::npos) << text;
+  const double libsvmObjective = -std::strtod(text.c_str() + at + 6, nullptr);  // LIBSVM minimises -W
+  const std::vector<double> libTrain = ReadValues(dir + "/p_train"), libFresh = ReadValues(dir + "/p_fresh");
+  ASSERT_EQ(libTrain.size(), static_cast<std::size_t>(n));
+  ASSERT_EQ(libFresh.size(), static_cast<std::size_t>(nfresh));
+  std::system(("rm -rf " + dir).c_str());
+
+  // Both solvers stop once the largest violation of the optimality
+  // conditions is below 1e-6, on the same dual with the same kernel
+  // (gamma = 1/kernelScale). What separates them is that stopping slack and
+  // LIBSVM keeping kernel values as floats (relative error 6e-8): some 1e-6
+  // to 1e-5 in the predictions here. 1e-4 on targets of order 1 leaves room
+  // for that, while a wrong step, bias or kernel moves predictions far more.
+  const ordo::QueryPreparation none;
+  std::vector<double> fTrain(n), fFresh(nfresh);
+  ordo::EvaluateRegression(xe.data(), x.data(), n, kDim, n, alpha.data(), bias, none, ordo::kGaussianKernel, scale,
+                           0.0, fTrain.data());
+  ordo::EvaluateRegression(xe.data(), xf.data(), nfresh, kDim, n, alpha.data(), bias, none, ordo::kGaussianKernel,
+                           scale, 0.0, fFresh.data());
+  for (int i = 0; i < n; ++i) EXPECT_NEAR(fTrain[i], libTrain[i], 1e-4) << "training point " << i;
+  for (int i = 0; i < nfresh; ++i) EXPECT_NEAR(fFresh[i], libFresh[i], 1e-4) << "fresh point " << i;
+
+  // The dual objective W = sum y_i a_i - epsilon sum |a_i| - 1/2 a'Ka, from
+  // our coefficients, against LIBSVM's optimum.
+  std::vector<double> K(n * n);
+  ordo::GramMatrix(xe.data(), n, kDim, K.data(), &scale, 0.5, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
+  double W = 0.0;
+  for (int i = 0; i < n; ++i) {
+    W += y[i] * alpha[i] - epsilon * std::fabs(alpha[i]);
+    for (int j = 0; j < n; ++j) W -= 0.5 * alpha[i] * K[i * n + j] * alpha[j];
+  }
+  // LIBSVM prints its objective to 7 significant digits.
+  EXPECT_NEAR(W, libsvmObjective, 2e-6 * std::fabs(libsvmObjective));
+  double worst = 0.0;
+  for (int i = 0; i < n; ++i) worst = std::fmax(worst, std::fabs(fTrain[i] - libTrain[i]));
+  for (int i = 0; i < nfresh; ++i) worst = std::fmax(worst, std::fabs(fFresh[i] - libFresh[i]));
+  std::printf("%d steps; W %.10g, LIBSVM %.10g; largest prediction difference %.2e\n", steps, W, libsvmObjective,
+              worst);
+}
+
+}  // namespace
