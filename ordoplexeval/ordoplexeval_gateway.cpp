@@ -1,0 +1,57 @@
+// ordoplexeval: evaluates a structured ranking model from ordoplexfit.
+//   14 inputs: values (1-by-neval) at the columns of x_eval
+//     f = ordoplexeval(x_training, x_eval, neval, nx, ntraining, npairs, alpha_pairs, kernelScale, M_encoding,
+//                      x_center, doEncoding, kernel, kernelParam, poly_power)
+#include <cstddef>
+#include <vector>
+
+#include "host_binding.hpp"
+#include "pair_evaluation.hpp"
+#include "scratch.hpp"
+
+namespace ordo {
+namespace {
+
+void Evaluate(int nlhs, mxArray* plhs[], const host::Inputs& in) {
+  host::Outputs out(nlhs, plhs, 1);
+  const host::ArrayArg x_training = in.Array(0, "x_training");
+  const host::ArrayArg x_eval = in.Array(1, "x_eval");
+  const int neval = in.Count(2, "neval");
+  const int nx = in.Integer(3, "nx");
+  const int ntraining = in.Integer(4, "ntraining");
+  const int npairs = in.Integer(5, "npairs");  // 0 or negative: no triple, every value 0
+  const host::ArrayArg alpha_pairs = in.Array(6, "alpha_pairs");
+  (void)in.Double(7, "kernelScale");  // checked, not used: kernelParam is the divisor
+  const host::ArrayArg M_encoding = in.Array(8, "M_encoding");
+  const host::ArrayArg x_center = in.Array(9, "x_center");
+  const int doEncoding = in.Integer(10, "doEncoding");
+  const int kernel = in.Integer(11, "kernel");
+  const double kernelParam = in.Double(12, "kernelParam");
+  const double poly_power = in.Double(13, "poly_power");
+  if (!in.ShapeMatches(0, nx, ntraining)) return;  // no output, no message
+
+  const std::size_t dim = CountOf(nx);
+  QueryPreparation prep;
+  prep.encode = doEncoding == 1;
+  if (prep.encode) {
+    prep.M_encoding = M_encoding.Require(CheckedMul(dim, dim));
+    prep.x_center = x_center.Require(dim);
+  }
+  const double* points = x_eval.Require(CheckedMul(CountOf(neval), dim));
+  const double* triples = alpha_pairs.Require(CheckedMul(3, CountOf(npairs)));
+  const std::vector<PairTerm> terms = ReadPairTerms(triples, npairs, ntraining, "input 7 (alpha_pairs)");
+
+  double* f = out.Create(0, 1, CountOf(neval));
+  EvaluatePairs(x_training.Require(CheckedMul(dim, CountOf(ntraining))), points, neval, nx, ntraining, terms, prep,
+                kernel, kernelParam, poly_power, f);
+}
+
+}  // namespace
+}  // namespace ordo
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  ordo::host::RunGateway("ordoplexeval", [&] {
+    ordo::host::CheckInputCount(nrhs, {14}, "14 inputs");
+    ordo::Evaluate(nlhs, plhs, ordo::host::Inputs(nrhs, prhs));
+  });
+}

@@ -1,0 +1,72 @@
+#include "pair_evaluation.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "errors.hpp"
+#include "scratch.hpp"
+
+namespace ordo {
+
+namespace {
+
+// The column an index selects, or -1 when it selects none.
+int TruncatedIndex(double stored, int ntraining) {
+  // Truncation maps (-1, ntraining) onto 0 ... ntraining-1; a NaN fails both tests.
+  if (!(stored > -1.0 && stored < static_cast<double>(ntraining))) return -1;
+  return static_cast<int>(std::trunc(stored));
+}
+
+[[noreturn]] void BadIndex(const char* argument, std::size_t element, const char* role, std::size_t t, double stored,
+                           int ntraining) {
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "%s: element %zu (%s index of pair %zu) must select a column 0 ... %d of x_training; got %.17g",
+                argument, element + 1, role, t + 1, ntraining - 1, stored);
+  throw InputError("badIndex", text);
+}
+
+}  // namespace
+
+std::vector<PairTerm> ReadPairTerms(const double* alpha_pairs, int npairs, int ntraining, const char* argument) {
+  const std::size_t count = CountOf(npairs);
+  std::vector<PairTerm> terms;
+  const std::size_t bytes = CheckedMul(count, sizeof(PairTerm));
+  if (bytes == kUnallocatable) throw OutOfMemory(bytes);
+  try {
+    terms.reserve(count);
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory(bytes);
+  }
+  for (std::size_t t = 0; t < count; ++t) {
+    const double* triple = alpha_pairs + 3 * t;
+    const int better = TruncatedIndex(triple[0], ntraining);
+    if (better < 0) BadIndex(argument, 3 * t, "better", t, triple[0], ntraining);
+    const int worse = TruncatedIndex(triple[1], ntraining);
+    if (worse < 0) BadIndex(argument, 3 * t + 1, "worse", t, triple[1], ntraining);
+    terms.push_back(PairTerm{better, worse, triple[2]});
+  }
+  return terms;
+}
+
+double PairSum(const double* row, const std::vector<PairTerm>& terms) {
+  double s = 0.0;
+  for (const PairTerm& term : terms) s = s + (row[term.better] - row[term.worse]) * term.alpha;
+  return s;
+}
+
+void EvaluatePairs(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,
+                   const std::vector<PairTerm>& terms, const QueryPreparation& prep, KernelType kernel,
+                   double kernelParam, double poly_power, double* result) {
+  PreparedQuery query(nx, prep);
+  std::vector<double> row = AllocateDoubles(CountOf(ntraining));
+  const std::size_t dim = CountOf(nx);
+  for (std::size_t i = 0; i < CountOf(neval); ++i) {
+    const double* z = query.Prepare(x_eval + i * dim);
+    KernelRow(z, x_training, nx, ntraining, kernel, kernelParam, poly_power, row.data());
+    result[i] = PairSum(row.data(), terms);
+  }
+}
+
+}  // namespace ordo

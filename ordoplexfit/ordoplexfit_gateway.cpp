@@ -1,0 +1,61 @@
+// ordoplexfit: trains the structured ranking model from stated pair constraints.
+//   15 inputs, up to 4 outputs:
+//     [x_encoded, alpha_pairs, kernelScale, npairs] = ordoplexfit(x_training, P_margins, nx, ntraining, niter,
+//         epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center, doEncoding, poly_offset, poly_power)
+#include <cstddef>
+
+#include "host_binding.hpp"
+#include "pair_learning.hpp"
+#include "scratch.hpp"
+
+namespace ordo {
+namespace {
+
+void Train(int nlhs, mxArray* plhs[], const host::Inputs& in) {
+  host::Outputs out(nlhs, plhs, 4);
+  const host::ArrayArg x_training = in.Array(0, "x_training");
+  const host::ArrayArg P_margins = in.Array(1, "P_margins");
+  const int nx = in.Integer(2, "nx");
+  const int ntraining = in.Integer(3, "ntraining");
+  const int niter = in.Integer(4, "niter");
+  (void)in.Double(5, "epsilon");  // checked, not used: every margin comes from P_margins
+  const host::ArrayArg C_bounds = in.Array(6, "C_bounds");
+  const int kernel = in.Integer(7, "kernel");
+  const host::ArrayArg M_encoding = in.Array(8, "M_encoding");
+  const double sigma_A = in.Double(9, "sigma_A");
+  const double sigma_Pow = in.Double(10, "sigma_Pow");
+  const host::ArrayArg x_center = in.Array(11, "x_center");
+  const int doEncoding = in.Integer(12, "doEncoding");
+  const double poly_offset = in.Double(13, "poly_offset");
+  const double poly_power = in.Double(14, "poly_power");
+  if (!in.ShapeMatches(0, nx, ntraining)) return;  // no outputs, no message
+
+  const std::size_t dim = CountOf(nx);
+  const std::size_t N = CountOf(ntraining);
+  const std::size_t cells = CheckedMul(N, N);
+  const bool encode = doEncoding == 1;
+  const double* points = x_training.Require(CheckedMul(dim, N));
+  const double* margins = P_margins.Require(cells);
+  const double* bounds = C_bounds.Require(cells);
+  const double* M = encode ? M_encoding.Require(CheckedMul(dim, dim)) : nullptr;
+  const double* center = encode ? x_center.Require(dim) : nullptr;
+
+  double* x_encoded = out.Create(0, dim, N);
+  double* alpha_pairs = out.Create(1, CheckedMul(3, cells), 1);
+  double* kernelScale = out.Create(2, 1, 1);
+  double* npairs = out.Create(3, 1, 1);
+  std::size_t count = 0;
+  LearningPairs(points, x_encoded, margins, nx, ntraining, niter, kernel, bounds, M, sigma_A, sigma_Pow, center,
+                doEncoding, &count, alpha_pairs, kernelScale, poly_offset, poly_power);
+  *npairs = static_cast<double>(count);
+}
+
+}  // namespace
+}  // namespace ordo
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  ordo::host::RunGateway("ordoplexfit", [&] {
+    ordo::host::CheckInputCount(nrhs, {15}, "15 inputs");
+    ordo::Train(nlhs, plhs, ordo::host::Inputs(nrhs, prhs));
+  });
+}

@@ -1,0 +1,75 @@
+// The structured ranking model (ordoplexfit, ordoplexeval) against the chain
+// model (ordofit, ordoeval) on the same dual problem.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "kernels.hpp"
+#include "pair_evaluation.hpp"
+#include "pair_learning.hpp"
+#include "ranking_evaluation.hpp"
+#include "ranking_learning.hpp"
+
+namespace {
+
+std::vector<double> Evaluate(const std::vector<double>& x_training, const std::vector<double>& x_eval, int nx,
+                             const std::vector<double>& alpha_pairs, int npairs, int kernel, double kernelParam) {
+  const int ntraining = static_cast<int>(x_training.size()) / nx;
+  const int neval = static_cast<int>(x_eval.size()) / nx;
+  const auto terms = ordo::ReadPairTerms(alpha_pairs.data(), npairs, ntraining, "alpha_pairs");
+  std::vector<double> f(neval, -7.0);
+  ordo::EvaluatePairs(x_training.data(), x_eval.data(), neval, nx, ntraining, terms, {}, kernel, kernelParam, 2.0,
+                      f.data());
+  return f;
+}
+
+// Margins that state exactly the chain of consecutive pairs, entry (p+1, p) =
+// epsilon with the chain's bounds, pose ordofit's dual problem; both solvers
+// must reach the same coefficients, and both evaluators the same values.
+TEST(OrdoplexCrossCheck, ChainOfPairsMatchesOrdofitAndOrdoeval) {
+  std::mt19937_64 rng(19);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (int N : {2, 6, 15}) {
+    const int nx = 3, n = N - 1;
+    const double epsilon = 0.7;
+    std::vector<double> x(nx * N), chainC(n), P(N * N, 0.0), C(N * N, 0.0);
+    for (double& v : x) v = value(rng);
+    for (int p = 0; p < n; ++p) {
+      chainC[p] = p % 3 == 2 ? 0.05 : 2.0 + value(rng);  // some coefficients end at their bound
+      P[(p + 1) + p * N] = epsilon;
+      C[(p + 1) + p * N] = chainC[p];
+    }
+    const int niter = 20 * n;
+
+    std::vector<double> enc1(nx * N), enc2(nx * N), alpha(n), xmin(nx), xmax(nx), ap(3 * N * N);
+    double scale1 = 0, scale2 = 0;
+    ordo::Learning(x.data(), enc1.data(), nx, N, niter, ordo::kGaussianKernel, epsilon, chainC.data(), nullptr, 1.0,
+                   1.0, nullptr, 0, alpha.data(), &scale1, 0, 0, 0, xmin.data(), xmax.data());
+    std::size_t npairs = 0;
+    ordo::LearningPairs(x.data(), enc2.data(), P.data(), nx, N, niter, ordo::kGaussianKernel, C.data(), nullptr, 1.0,
+                        1.0, nullptr, 0, &npairs, ap.data(), &scale2, 0, 0);
+    ASSERT_EQ(npairs, static_cast<std::size_t>(n));
+    EXPECT_EQ(scale1, scale2);
+    bool interior = false;
+    for (int p = 0; p < n; ++p) {
+      EXPECT_EQ(ap[3 * p], p);
+      EXPECT_EQ(ap[3 * p + 1], p + 1);
+      EXPECT_NEAR(ap[3 * p + 2], alpha[p], 1e-9 * std::max(1.0, std::fabs(alpha[p]))) << "N=" << N << " p=" << p;
+      interior = interior || (alpha[p] > 0 && alpha[p] < chainC[p]);
+    }
+    EXPECT_TRUE(interior) << "N=" << N << ": the check needs a coefficient strictly inside its box";
+
+    std::vector<double> fresh(nx * 10);
+    for (double& v : fresh) v = 1.5 * value(rng);
+    std::vector<double> want(10);
+    ordo::EvaluateRanking(enc1.data(), fresh.data(), 10, nx, N, alpha.data(), {}, ordo::kGaussianKernel, scale1, 0,
+                          want.data());
+    const auto got = Evaluate(enc2, fresh, nx, ap, static_cast<int>(npairs), ordo::kGaussianKernel, scale2);
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(got[i], want[i], 1e-9 * std::max(1.0, std::fabs(want[i]))) << i;
+  }
+}
+
+}  // namespace
