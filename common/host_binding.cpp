@@ -41,6 +41,13 @@ const double* ArrayArg::Require(std::size_t needed) const {
   return data_;
 }
 
+EncodingInputs RequireEncoding(const ArrayArg& M_encoding, const ArrayArg& x_center, int nx, int doEncoding) {
+  if (doEncoding != 1) return EncodingInputs{};
+  const std::size_t dim = CountOf(nx);
+  const double* M = M_encoding.Require(CheckedMul(dim, dim));
+  return EncodingInputs{M, x_center.Require(dim)};
+}
+
 const mxArray* Inputs::CheckedScalar(int index, const char* name) const {
   const mxArray* a = prhs_[index];
   const bool scalar = (mxIsNumeric(a) || mxIsLogical(a)) && !mxIsComplex(a) && !mxIsSparse(a) &&

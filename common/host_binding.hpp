@@ -41,6 +41,15 @@ class ArrayArg {
   std::size_t count_;
 };
 
+// The encoding inputs a call reads: M_encoding (nx*nx values) and x_center
+// (nx values) when doEncoding is exactly 1; when it is not, neither is read
+// and both stay null.
+struct EncodingInputs {
+  const double* M_encoding = nullptr;
+  const double* x_center = nullptr;
+};
+EncodingInputs RequireEncoding(const ArrayArg& M_encoding, const ArrayArg& x_center, int nx, int doEncoding);
+
 // Reads the inputs of one call by position (0-based, as prhs).
 class Inputs {
  public:

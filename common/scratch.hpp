@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "errors.hpp"
@@ -21,18 +24,32 @@ inline std::size_t CheckedMul(std::size_t a, std::size_t b) {
 // Byte size of `count` doubles, saturating at kUnallocatable.
 inline std::size_t DoubleBytes(std::size_t count) { return CheckedMul(count, sizeof(double)); }
 
-// A zero-filled block of `count` doubles. Throws OutOfMemory (with the
-// byte size asked for) when the block cannot be had.
-inline std::vector<double> AllocateDoubles(std::size_t count) {
-  const std::size_t bytes = DoubleBytes(count);
-  if (bytes == kUnallocatable || count > std::vector<double>().max_size()) throw OutOfMemory(bytes);
+// A block of `count` value-initialised (zero) elements. Throws OutOfMemory
+// (with the byte size asked for) when the block cannot be had.
+template <class T>
+std::vector<T> AllocateArray(std::size_t count) {
+  const std::size_t bytes = CheckedMul(count, sizeof(T));
+  if (bytes == kUnallocatable || count > std::vector<T>().max_size()) throw OutOfMemory(bytes);
   try {
-    return std::vector<double>(count, 0.0);
+    return std::vector<T>(count);
   } catch (const std::bad_alloc&) {
     throw OutOfMemory(bytes);
   } catch (const std::length_error&) {
     throw OutOfMemory(bytes);
   }
+}
+
+inline std::vector<double> AllocateDoubles(std::size_t count) { return AllocateArray<double>(count); }
+
+// A block of `count` doubles left unwritten, for a matrix that its producer
+// fills completely (the Gram matrix): at n^2 doubles a zero-fill pass would
+// cost as much as filling it. Throws OutOfMemory as AllocateArray does.
+inline std::unique_ptr<double[]> AllocateUninitializedDoubles(std::size_t count) {
+  const std::size_t bytes = DoubleBytes(count);
+  if (bytes == kUnallocatable) throw OutOfMemory(bytes);
+  std::unique_ptr<double[]> block(new (std::nothrow) double[count]);
+  if (block == nullptr) throw OutOfMemory(bytes);
+  return block;
 }
 
 // Non-negative int as size_t (negative counts mean "none").

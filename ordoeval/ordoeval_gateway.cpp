@@ -39,13 +39,9 @@ void MatrixForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   if (!in.ShapeMatches(0, nx, ntraining)) return;  // no output, no message
 
   const std::size_t dim = CountOf(nx);
-  QueryPreparation prep;
-  prep.encode = doEncoding == 1;
+  const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
+  QueryPreparation prep{doEncoding == 1, encoding.M_encoding, encoding.x_center};
   prep.normalize = doNormalization == 1;
-  if (prep.encode) {
-    prep.M_encoding = M_encoding.Require(CheckedMul(dim, dim));
-    prep.x_center = x_center.Require(dim);
-  }
   if (prep.normalize) {
     prep.x_min = x_min.Require(dim);
     prep.x_max = x_max.Require(dim);
@@ -75,15 +71,13 @@ void PointForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   }
 
   const std::size_t dim = CountOf(nx);
-  const bool encode = doEncoding == 1;
-  const double* M = encode ? M_encoding.Require(CheckedMul(dim, dim)) : nullptr;
-  const double* center = encode ? x_center.Require(dim) : nullptr;
+  const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
   const double* point = x_eval.Require(dim);
   const double* coefficients = alpha.Require(PairCount(ntraining));
 
   double* f = out.Create(0, 1, 1);
   *f = EvaluatePoint(x_training.Require(CheckedMul(dim, CountOf(ntraining))), point, nx, ntraining, coefficients,
-                     kernelScale, M, center, doEncoding);
+                     kernelScale, encoding.M_encoding, encoding.x_center, doEncoding);
 }
 
 }  // namespace

@@ -49,10 +49,9 @@ struct CheckedArrays {
 CheckedArrays CheckLengths(const CommonInputs& c) {
   const std::size_t dim = CountOf(c.nx);
   const std::size_t pairs = c.ntraining > 1 ? CountOf(c.ntraining) - 1 : 0;
-  const bool encode = c.doEncoding == 1;
+  const host::EncodingInputs encoding = host::RequireEncoding(c.M_encoding, c.x_center, c.nx, c.doEncoding);
   return CheckedArrays{c.x_training.Require(CheckedMul(dim, CountOf(c.ntraining))), c.C_bounds.Require(pairs),
-                       encode ? c.M_encoding.Require(CheckedMul(dim, dim)) : nullptr,
-                       encode ? c.x_center.Require(dim) : nullptr};
+                       encoding.M_encoding, encoding.x_center};
 }
 
 void FullForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "optimize_l.hpp"
@@ -16,14 +17,14 @@ void TrainRanking(const double* x_encoded, int nx, int ntraining, int niter, Ker
                   double poly_offset, double poly_power, RankingForm form) {
   const std::size_t N = CountOf(ntraining);
   const std::size_t n = N > 0 ? N - 1 : 0;
-  std::vector<double> K = AllocateDoubles(CheckedMul(N, N));
+  const std::unique_ptr<double[]> K = AllocateUninitializedDoubles(CheckedMul(N, N));
   // Q is overwritten in place by Qscaled once the Newton steps are known.
   std::vector<double> Q = AllocateDoubles(CheckedMul(n, n));
   std::vector<double> newtonStep = AllocateDoubles(n);
 
   double scale = 0.0;
-  GramMatrix(x_encoded, ntraining, nx, K.data(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
-  OptimizeL(ntraining, C_bounds, epsilon, niter, K.data(), Q.data(), alpha, newtonStep.data(), Q.data(), form);
+  GramMatrix(x_encoded, ntraining, nx, K.get(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
+  OptimizeL(ntraining, C_bounds, epsilon, niter, K.get(), Q.data(), alpha, newtonStep.data(), Q.data(), form);
   *kernelScale = scale;
 }
 

@@ -31,12 +31,8 @@ void Evaluate(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   if (!in.ShapeMatches(0, nx, ntraining)) return;  // no output, no message
 
   const std::size_t dim = CountOf(nx);
-  QueryPreparation prep;
-  prep.encode = doEncoding == 1;
-  if (prep.encode) {
-    prep.M_encoding = M_encoding.Require(CheckedMul(dim, dim));
-    prep.x_center = x_center.Require(dim);
-  }
+  const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
+  const QueryPreparation prep{doEncoding == 1, encoding.M_encoding, encoding.x_center};
   const double* points = x_eval.Require(CheckedMul(CountOf(neval), dim));
   const double* triples = alpha_pairs.Require(CheckedMul(3, CountOf(npairs)));
   const std::vector<PairTerm> terms = ReadPairTerms(triples, npairs, ntraining, "input 7 (alpha_pairs)");

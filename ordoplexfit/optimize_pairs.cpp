@@ -8,7 +8,6 @@
 // Qalpha(u) = sum_v Q(u, v) alpha_v is kept up to date after every step.
 #include "optimize_pairs.hpp"
 
-#include <new>
 
 #include "parallel.hpp"
 #include "scratch.hpp"
@@ -22,17 +21,6 @@ namespace {
 // they hold the same bits.
 inline double PairEntry(const double* Kb, const double* Kw, int bu, int wu) {
   return ((Kb[bu] - Kb[wu]) - Kw[bu]) + Kw[wu];
-}
-
-template <class T>
-std::vector<T> AllocateRecords(std::size_t count) {
-  const std::size_t bytes = CheckedMul(count, sizeof(T));
-  if (bytes == kUnallocatable || count > std::vector<T>().max_size()) throw OutOfMemory(bytes);
-  try {
-    return std::vector<T>(count);
-  } catch (const std::bad_alloc&) {
-    throw OutOfMemory(bytes);
-  }
 }
 
 // Below this many pair-matrix entries, threads cost more than they save.
@@ -55,12 +43,12 @@ TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margi
     if (P_margins[c] != 0.0) ++npairs;
 
   TrainedPairs result;
-  result.pairs = AllocateRecords<PairConstraint>(npairs);
+  result.pairs = AllocateArray<PairConstraint>(npairs);
   result.alpha = AllocateDoubles(npairs);
   std::vector<double> Qalpha = AllocateDoubles(npairs);
   // The indices again, apart from the records, so the hot loops stream them.
-  std::vector<int> better = AllocateRecords<int>(npairs);
-  std::vector<int> worse = AllocateRecords<int>(npairs);
+  std::vector<int> better = AllocateArray<int>(npairs);
+  std::vector<int> worse = AllocateArray<int>(npairs);
   result.densePairMatrix = PairMatrixFits(npairs, pairMatrixBudgetBytes);
   std::vector<double> Q = AllocateDoubles(result.densePairMatrix ? CheckedMul(npairs, npairs) : 0);
 

@@ -33,19 +33,17 @@ void Train(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const std::size_t dim = CountOf(nx);
   const std::size_t N = CountOf(ntraining);
   const std::size_t cells = CheckedMul(N, N);
-  const bool encode = doEncoding == 1;
   const double* points = x_training.Require(CheckedMul(dim, N));
   const double* margins = P_margins.Require(cells);
   const double* bounds = C_bounds.Require(cells);
-  const double* M = encode ? M_encoding.Require(CheckedMul(dim, dim)) : nullptr;
-  const double* center = encode ? x_center.Require(dim) : nullptr;
+  const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
 
   double* x_encoded = out.Create(0, dim, N);
   double* alpha_pairs = out.Create(1, CheckedMul(3, cells), 1);
   double* kernelScale = out.Create(2, 1, 1);
   double* npairs = out.Create(3, 1, 1);
   std::size_t count = 0;
-  LearningPairs(points, x_encoded, margins, nx, ntraining, niter, kernel, bounds, M, sigma_A, sigma_Pow, center,
+  LearningPairs(points, x_encoded, margins, nx, ntraining, niter, kernel, bounds, encoding.M_encoding, sigma_A, sigma_Pow, encoding.x_center,
                 doEncoding, &count, alpha_pairs, kernelScale, poly_offset, poly_power);
   *npairs = static_cast<double>(count);
 }

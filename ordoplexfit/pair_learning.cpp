@@ -1,5 +1,6 @@
 #include "pair_learning.hpp"
 
+#include <memory>
 #include <vector>
 
 #include "scratch.hpp"
@@ -11,12 +12,12 @@ void LearningPairs(const double* x_training, double* x_encoded, const double* P_
                    double sigma_Pow, const double* x_center, int doEncoding, std::size_t* npairs, double* alpha_pairs,
                    double* kernelScale, double poly_offset, double poly_power, std::size_t pairMatrixBudgetBytes) {
   const std::size_t N = CountOf(ntraining);
-  std::vector<double> K = AllocateDoubles(CheckedMul(N, N));
+  const std::unique_ptr<double[]> K = AllocateUninitializedDoubles(CheckedMul(N, N));
   EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
   double scale = 0.0;
-  GramMatrix(x_encoded, ntraining, nx, K.data(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
+  GramMatrix(x_encoded, ntraining, nx, K.get(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
 
-  const TrainedPairs trained = OptimizePairs(K.data(), ntraining, P_margins, C_bounds, niter, pairMatrixBudgetBytes);
+  const TrainedPairs trained = OptimizePairs(K.get(), ntraining, P_margins, C_bounds, niter, pairMatrixBudgetBytes);
   *kernelScale = scale;
   *npairs = trained.pairs.size();
   for (std::size_t t = 0; t < trained.pairs.size(); ++t) {

@@ -31,12 +31,8 @@ void Gateway(int nlhs, mxArray* plhs[], const host::Inputs& in) {
 
   const std::size_t dim = CountOf(nx);
   const std::size_t points = CountOf(ntraining);
-  QueryPreparation prep;
-  prep.encode = doEncoding == 1;
-  if (prep.encode) {
-    prep.M_encoding = M_encoding.Require(CheckedMul(dim, dim));
-    prep.x_center = x_center.Require(dim);
-  }
+  const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
+  const QueryPreparation prep{doEncoding == 1, encoding.M_encoding, encoding.x_center};
   const double* queries = x_eval.Require(CheckedMul(CountOf(neval), dim));
   const double* coefficients = alpha.Require(points);
 

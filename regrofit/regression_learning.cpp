@@ -1,7 +1,6 @@
 #include "regression_learning.hpp"
 
 #include <memory>
-#include <new>
 
 #include "optimize_regression.hpp"
 #include "scratch.hpp"
@@ -15,12 +14,7 @@ void LearningRegression(const double* x_training, const double* y_training, doub
                         double poly_power, int* steps) {
   EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
   const std::size_t N = CountOf(ntraining);
-  // GramMatrix writes every element, so the block is not zero-filled first:
-  // at ntraining^2 doubles that pass would cost as much as the matrix itself.
-  const std::size_t cells = CheckedMul(N, N);
-  if (DoubleBytes(cells) == kUnallocatable) throw OutOfMemory(kUnallocatable);
-  std::unique_ptr<double[]> K(new (std::nothrow) double[cells]);
-  if (K == nullptr && cells > 0) throw OutOfMemory(DoubleBytes(cells));
+  const std::unique_ptr<double[]> K = AllocateUninitializedDoubles(CheckedMul(N, N));
   double scale = 0.0;
   GramMatrix(x_encoded, ntraining, nx, K.get(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
   double b = 0.0;

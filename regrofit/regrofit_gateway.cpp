@@ -33,19 +33,17 @@ void Gateway(int nlhs, mxArray* plhs[], const host::Inputs& in) {
 
   const std::size_t dim = CountOf(nx);
   const std::size_t points = CountOf(ntraining);
-  const bool encode = doEncoding == 1;
   const double* x = x_training.Require(CheckedMul(dim, points));
   const double* y = y_training.Require(points);
   const double* C = C_bounds.Require(points);
-  const double* M = encode ? M_encoding.Require(CheckedMul(dim, dim)) : nullptr;
-  const double* center = encode ? x_center.Require(dim) : nullptr;
+  const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
 
   double* x_encoded = out.Create(0, dim, points);
   double* alpha = out.Create(1, points, 1);
   double* kernelScale = out.Create(2, 1, 1);
   double* bias = out.Create(3, 1, 1);
-  LearningRegression(x, y, x_encoded, nx, ntraining, niter, kernel, tolerance, epsilon, C, M, sigma_A, sigma_Pow,
-                     center, doEncoding, alpha, kernelScale, bias, poly_offset, poly_power);
+  LearningRegression(x, y, x_encoded, nx, ntraining, niter, kernel, tolerance, epsilon, C, encoding.M_encoding, sigma_A,
+                     sigma_Pow, encoding.x_center, doEncoding, alpha, kernelScale, bias, poly_offset, poly_power);
 }
 
 }  // namespace
