@@ -41,16 +41,17 @@ std::vector<T> AllocateArray(std::size_t count) {
 
 inline std::vector<double> AllocateDoubles(std::size_t count) { return AllocateArray<double>(count); }
 
+struct FreeDeleter {
+  void operator()(double* p) const;
+};
+using DoubleBlock = std::unique_ptr<double[], FreeDeleter>;
+
 // A block of `count` doubles left unwritten, for a matrix that its producer
 // fills completely (the Gram matrix): at n^2 doubles a zero-fill pass would
-// cost as much as filling it. Throws OutOfMemory as AllocateArray does.
-inline std::unique_ptr<double[]> AllocateUninitializedDoubles(std::size_t count) {
-  const std::size_t bytes = DoubleBytes(count);
-  if (bytes == kUnallocatable) throw OutOfMemory(bytes);
-  std::unique_ptr<double[]> block(new (std::nothrow) double[count]);
-  if (block == nullptr) throw OutOfMemory(bytes);
-  return block;
-}
+// cost as much as filling it. Large blocks are asked for in huge pages, where
+// the system offers them, so that first touching them costs few page faults.
+// Throws OutOfMemory as AllocateArray does.
+DoubleBlock AllocateUninitializedDoubles(std::size_t count);
 
 // Non-negative int as size_t (negative counts mean "none").
 inline std::size_t CountOf(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }

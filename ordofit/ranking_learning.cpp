@@ -17,7 +17,7 @@ void TrainRanking(const double* x_encoded, int nx, int ntraining, int niter, Ker
                   double poly_offset, double poly_power, RankingForm form) {
   const std::size_t N = CountOf(ntraining);
   const std::size_t n = N > 0 ? N - 1 : 0;
-  const std::unique_ptr<double[]> K = AllocateUninitializedDoubles(CheckedMul(N, N));
+  const DoubleBlock K = AllocateUninitializedDoubles(CheckedMul(N, N));
   // Q is overwritten in place by Qscaled once the Newton steps are known.
   std::vector<double> Q = AllocateDoubles(CheckedMul(n, n));
   std::vector<double> newtonStep = AllocateDoubles(n);

@@ -12,7 +12,7 @@ void LearningPairs(const double* x_training, double* x_encoded, const double* P_
                    double sigma_Pow, const double* x_center, int doEncoding, std::size_t* npairs, double* alpha_pairs,
                    double* kernelScale, double poly_offset, double poly_power, std::size_t pairMatrixBudgetBytes) {
   const std::size_t N = CountOf(ntraining);
-  const std::unique_ptr<double[]> K = AllocateUninitializedDoubles(CheckedMul(N, N));
+  const DoubleBlock K = AllocateUninitializedDoubles(CheckedMul(N, N));
   EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
   double scale = 0.0;
   GramMatrix(x_encoded, ntraining, nx, K.get(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);

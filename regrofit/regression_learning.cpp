@@ -14,7 +14,7 @@ void LearningRegression(const double* x_training, const double* y_training, doub
                         double poly_power, int* steps) {
   EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
   const std::size_t N = CountOf(ntraining);
-  const std::unique_ptr<double[]> K = AllocateUninitializedDoubles(CheckedMul(N, N));
+  const DoubleBlock K = AllocateUninitializedDoubles(CheckedMul(N, N));
   double scale = 0.0;
   GramMatrix(x_encoded, ntraining, nx, K.get(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
   double b = 0.0;
