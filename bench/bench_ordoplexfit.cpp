@@ -61,6 +61,9 @@ double PeakMegabytes() {
 
 }  // namespace
 
+// A budget that keeps any of these pair matrices dense.
+constexpr std::size_t kAlwaysDense = std::size_t{1} << 40;
+
 int main(int argc, char** argv) {
   const int sweeps150 = argc > 1 ? std::atoi(argv[1]) : 1;
   const int sweeps60 = argc > 2 ? std::atoi(argv[2]) : 2;
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
               big.npairs, sweeps150 * 150 * 150, big.seconds, PeakMegabytes(), before);
 
   const int niter = sweeps60 * 60 * 60;
-  const Run dense = Train(60, niter, ordo::kPairMatrixBudgetBytes);
+  const Run dense = Train(60, niter, kAlwaysDense);
   const Run fly = Train(60, niter, 0);
   const bool same = std::memcmp(dense.alpha_pairs.data(), fly.alpha_pairs.data(),
                                 dense.alpha_pairs.size() * sizeof(double)) == 0;
@@ -80,7 +83,7 @@ int main(int argc, char** argv) {
               same ? "same bits" : "DIFFERENT BITS");
 
   // A sparse constraint set whose dense pair matrix (about 8 MB) stays in cache.
-  const Run sparseDense = Train(200, 20 * 1000, ordo::kPairMatrixBudgetBytes, 0.025);
+  const Run sparseDense = Train(200, 20 * 1000, kAlwaysDense, 0.025);
   const Run sparseFly = Train(200, 20 * 1000, 0, 0.025);
   const bool sparseSame = std::memcmp(sparseDense.alpha_pairs.data(), sparseFly.alpha_pairs.data(),
                                       sparseDense.alpha_pairs.size() * sizeof(double)) == 0;

@@ -19,7 +19,11 @@ struct PairConstraint {
 
 // The dense pair matrix is kept while its 8*npairs^2 bytes fit this budget;
 // above it, each entry is computed from the Gram matrix when it is read.
-constexpr std::size_t kPairMatrixBudgetBytes = std::size_t{256} << 20;
+// Computing an entry (four Gram lookups) costs about what reading a stored one
+// does, while storing the matrix costs a pass over 8*npairs^2 bytes first:
+// measured, the stored matrix was slower at every size above a few hundred
+// pairs, so it is kept only while it stays in cache.
+constexpr std::size_t kPairMatrixBudgetBytes = std::size_t{1} << 20;
 
 struct TrainedPairs {
   std::vector<PairConstraint> pairs;  // collection order: column by column of P_margins, top to bottom

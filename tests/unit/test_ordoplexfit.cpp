@@ -106,7 +106,7 @@ TEST(OrdoplexfitOptimizer, DenseAndOnTheFlyGiveThePlainBits) {
       }
       const int niter = 5 * N * N + 3;
       const PlainResult want = PlainOptimizePairs(K, N, P, C, niter);
-      const TrainedPairs dense = OptimizePairs(K.data(), N, P.data(), C.data(), niter);
+      const TrainedPairs dense = OptimizePairs(K.data(), N, P.data(), C.data(), niter, std::size_t{1} << 40);
       const TrainedPairs onTheFly = OptimizePairs(K.data(), N, P.data(), C.data(), niter, 0);
       EXPECT_TRUE(dense.densePairMatrix);
       EXPECT_TRUE(onTheFly.densePairMatrix == want.alpha.empty());
