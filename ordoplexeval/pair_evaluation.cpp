@@ -31,21 +31,14 @@ int TruncatedIndex(double stored, int ntraining) {
 
 std::vector<PairTerm> ReadPairTerms(const double* alpha_pairs, int npairs, int ntraining, const char* argument) {
   const std::size_t count = CountOf(npairs);
-  std::vector<PairTerm> terms;
-  const std::size_t bytes = CheckedMul(count, sizeof(PairTerm));
-  if (bytes == kUnallocatable) throw OutOfMemory(bytes);
-  try {
-    terms.reserve(count);
-  } catch (const std::bad_alloc&) {
-    throw OutOfMemory(bytes);
-  }
+  std::vector<PairTerm> terms = AllocateArray<PairTerm>(count);
   for (std::size_t t = 0; t < count; ++t) {
     const double* triple = alpha_pairs + 3 * t;
     const int better = TruncatedIndex(triple[0], ntraining);
     if (better < 0) BadIndex(argument, 3 * t, "better", t, triple[0], ntraining);
     const int worse = TruncatedIndex(triple[1], ntraining);
     if (worse < 0) BadIndex(argument, 3 * t + 1, "worse", t, triple[1], ntraining);
-    terms.push_back(PairTerm{better, worse, triple[2]});
+    terms[t] = PairTerm{better, worse, triple[2]};
   }
   return terms;
 }
