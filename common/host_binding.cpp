@@ -48,6 +48,23 @@ EncodingInputs RequireEncoding(const ArrayArg& M_encoding, const ArrayArg& x_cen
   return EncodingInputs{M, x_center.Require(dim)};
 }
 
+QueryPreparation RequireQueryPreparation(const ArrayArg& M_encoding, const ArrayArg& x_center, int nx,
+                                         int doEncoding) {
+  const EncodingInputs encoding = RequireEncoding(M_encoding, x_center, nx, doEncoding);
+  return QueryPreparation{doEncoding == 1, encoding.M_encoding, encoding.x_center};
+}
+
+QueryInputs ReadQueryInputs(const Inputs& in) {
+  return QueryInputs{in.Array(0, "x_training"), in.Array(1, "x_eval"), in.Count(2, "neval"), in.Integer(3, "nx"),
+                     in.Integer(4, "ntraining")};
+}
+
+const double* QueryInputs::TrainingPoints() const {
+  return x_training.Require(CheckedMul(CountOf(nx), CountOf(ntraining)));
+}
+
+const double* QueryInputs::QueryPoints() const { return x_eval.Require(CheckedMul(CountOf(neval), CountOf(nx))); }
+
 const mxArray* Inputs::CheckedScalar(int index, const char* name) const {
   const mxArray* a = prhs_[index];
   const bool scalar = (mxIsNumeric(a) || mxIsLogical(a)) && !mxIsComplex(a) && !mxIsSparse(a) &&

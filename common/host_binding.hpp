@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "errors.hpp"
+#include "query.hpp"
 #include "mex.h"
 
 namespace ordo::host {
@@ -49,6 +50,27 @@ struct EncodingInputs {
   const double* x_center = nullptr;
 };
 EncodingInputs RequireEncoding(const ArrayArg& M_encoding, const ArrayArg& x_center, int nx, int doEncoding);
+
+// An evaluator's query preparation: the encoding when doEncoding is exactly 1,
+// its arrays checked as RequireEncoding checks them.
+QueryPreparation RequireQueryPreparation(const ArrayArg& M_encoding, const ArrayArg& x_center, int nx,
+                                         int doEncoding);
+
+class Inputs;
+
+// The five inputs that every evaluator of a matrix of points starts with,
+// inputs 1 to 5 in this order.
+struct QueryInputs {
+  ArrayArg x_training, x_eval;
+  int neval;  // not negative
+  int nx, ntraining;
+
+  // The model's nx*ntraining training values and the first neval query
+  // points, each checked for length.
+  const double* TrainingPoints() const;
+  const double* QueryPoints() const;
+};
+QueryInputs ReadQueryInputs(const Inputs& in);
 
 // Reads the inputs of one call by position (0-based, as prhs).
 class Inputs {

@@ -20,11 +20,7 @@ std::size_t PairCount(int ntraining) { return ntraining > 1 ? CountOf(ntraining)
 
 void MatrixForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   host::Outputs out(nlhs, plhs, 1);
-  const host::ArrayArg x_training = in.Array(0, "x_training");
-  const host::ArrayArg x_eval = in.Array(1, "x_eval");
-  const int neval = in.Count(2, "neval");
-  const int nx = in.Integer(3, "nx");
-  const int ntraining = in.Integer(4, "ntraining");
+  const host::QueryInputs q = host::ReadQueryInputs(in);
   const host::ArrayArg alpha = in.Array(5, "alpha");
   (void)in.Double(6, "kernelScale");  // checked, not used: kernelParam is the divisor
   const host::ArrayArg M_encoding = in.Array(7, "M_encoding");
@@ -36,22 +32,20 @@ void MatrixForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const int doNormalization = in.Integer(13, "doNormalization");
   const host::ArrayArg x_min = in.Array(14, "x_min");
   const host::ArrayArg x_max = in.Array(15, "x_max");
-  if (!in.ShapeMatches(0, nx, ntraining)) return;  // no output, no message
+  if (!in.ShapeMatches(0, q.nx, q.ntraining)) return;  // no output, no message
 
-  const std::size_t dim = CountOf(nx);
-  const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
-  QueryPreparation prep{doEncoding == 1, encoding.M_encoding, encoding.x_center};
+  QueryPreparation prep = host::RequireQueryPreparation(M_encoding, x_center, q.nx, doEncoding);
   prep.normalize = doNormalization == 1;
   if (prep.normalize) {
-    prep.x_min = x_min.Require(dim);
-    prep.x_max = x_max.Require(dim);
+    prep.x_min = x_min.Require(CountOf(q.nx));
+    prep.x_max = x_max.Require(CountOf(q.nx));
   }
-  const double* points = x_eval.Require(CheckedMul(CountOf(neval), dim));
-  const double* coefficients = alpha.Require(PairCount(ntraining));
+  const double* points = q.QueryPoints();
+  const double* coefficients = alpha.Require(PairCount(q.ntraining));
 
-  double* f = out.Create(0, 1, CountOf(neval));
-  EvaluateRanking(x_training.Require(CheckedMul(dim, CountOf(ntraining))), points, neval, nx, ntraining,
-                  coefficients, prep, kernel, kernelParam, poly_power, f);
+  double* f = out.Create(0, 1, CountOf(q.neval));
+  EvaluateRanking(q.TrainingPoints(), points, q.neval, q.nx, q.ntraining, coefficients, prep, kernel, kernelParam,
+                  poly_power, f);
 }
 
 void PointForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {

@@ -14,11 +14,7 @@ namespace {
 
 void Evaluate(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   host::Outputs out(nlhs, plhs, 1);
-  const host::ArrayArg x_training = in.Array(0, "x_training");
-  const host::ArrayArg x_eval = in.Array(1, "x_eval");
-  const int neval = in.Count(2, "neval");
-  const int nx = in.Integer(3, "nx");
-  const int ntraining = in.Integer(4, "ntraining");
+  const host::QueryInputs q = host::ReadQueryInputs(in);
   const int npairs = in.Integer(5, "npairs");  // 0 or negative: no triple, every value 0
   const host::ArrayArg alpha_pairs = in.Array(6, "alpha_pairs");
   (void)in.Double(7, "kernelScale");  // checked, not used: kernelParam is the divisor
@@ -28,18 +24,16 @@ void Evaluate(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const int kernel = in.Integer(11, "kernel");
   const double kernelParam = in.Double(12, "kernelParam");
   const double poly_power = in.Double(13, "poly_power");
-  if (!in.ShapeMatches(0, nx, ntraining)) return;  // no output, no message
+  if (!in.ShapeMatches(0, q.nx, q.ntraining)) return;  // no output, no message
 
-  const std::size_t dim = CountOf(nx);
-  const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
-  const QueryPreparation prep{doEncoding == 1, encoding.M_encoding, encoding.x_center};
-  const double* points = x_eval.Require(CheckedMul(CountOf(neval), dim));
+  const QueryPreparation prep = host::RequireQueryPreparation(M_encoding, x_center, q.nx, doEncoding);
+  const double* points = q.QueryPoints();
   const double* triples = alpha_pairs.Require(CheckedMul(3, CountOf(npairs)));
-  const std::vector<PairTerm> terms = ReadPairTerms(triples, npairs, ntraining, "input 7 (alpha_pairs)");
+  const std::vector<PairTerm> terms = ReadPairTerms(triples, npairs, q.ntraining, "input 7 (alpha_pairs)");
 
-  double* f = out.Create(0, 1, CountOf(neval));
-  EvaluatePairs(x_training.Require(CheckedMul(dim, CountOf(ntraining))), points, neval, nx, ntraining, terms, prep,
-                kernel, kernelParam, poly_power, f);
+  double* f = out.Create(0, 1, CountOf(q.neval));
+  EvaluatePairs(q.TrainingPoints(), points, q.neval, q.nx, q.ntraining, terms, prep, kernel, kernelParam, poly_power,
+                f);
 }
 
 }  // namespace

@@ -13,11 +13,7 @@ namespace {
 
 void Gateway(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   host::Outputs out(nlhs, plhs, 1);
-  const host::ArrayArg x_training = in.Array(0, "x_training");
-  const host::ArrayArg x_eval = in.Array(1, "x_eval");
-  const int neval = in.Count(2, "neval");
-  const int nx = in.Integer(3, "nx");
-  const int ntraining = in.Integer(4, "ntraining");
+  const host::QueryInputs q = host::ReadQueryInputs(in);
   const host::ArrayArg alpha = in.Array(5, "alpha");
   (void)in.Double(6, "kernelScale");  // checked, not used: kernelParam is the divisor
   const host::ArrayArg M_encoding = in.Array(7, "M_encoding");
@@ -27,18 +23,15 @@ void Gateway(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const int kernel = in.Integer(11, "kernel");
   const double kernelParam = in.Double(12, "kernelParam");
   const double poly_power = in.Double(13, "poly_power");
-  if (!in.ShapeMatches(0, nx, ntraining)) return;  // no output, no message
+  if (!in.ShapeMatches(0, q.nx, q.ntraining)) return;  // no output, no message
 
-  const std::size_t dim = CountOf(nx);
-  const std::size_t points = CountOf(ntraining);
-  const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
-  const QueryPreparation prep{doEncoding == 1, encoding.M_encoding, encoding.x_center};
-  const double* queries = x_eval.Require(CheckedMul(CountOf(neval), dim));
-  const double* coefficients = alpha.Require(points);
+  const QueryPreparation prep = host::RequireQueryPreparation(M_encoding, x_center, q.nx, doEncoding);
+  const double* queries = q.QueryPoints();
+  const double* coefficients = alpha.Require(CountOf(q.ntraining));
 
-  double* f = out.Create(0, 1, CountOf(neval));
-  EvaluateRegression(x_training.Require(CheckedMul(dim, points)), queries, neval, nx, ntraining, coefficients, bias,
-                     prep, kernel, kernelParam, poly_power, f);
+  double* f = out.Create(0, 1, CountOf(q.neval));
+  EvaluateRegression(q.TrainingPoints(), queries, q.neval, q.nx, q.ntraining, coefficients, bias, prep, kernel,
+                     kernelParam, poly_power, f);
 }
 
 }  // namespace
