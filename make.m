@@ -35,7 +35,7 @@ if ~exist(outdir, 'dir')
   mkdir(outdir);
 end
 
-common = fullfile(root, 'common', {'kernels.cpp', 'parallel.cpp', 'query.cpp', 'scratch.cpp', 'host_binding.cpp'});
+common = fullfile(root, 'common', {'interrupt.cpp', 'kernels.cpp', 'parallel.cpp', 'query.cpp', 'scratch.cpp', 'host_binding.cpp'});
 flags = '-O3 -std=c++17 -pthread -ffp-contract=off -fno-fast-math';
 in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 for i = 1:numel(names)
@@ -46,7 +46,7 @@ for i = 1:numel(names)
   includes = {['-I' fullfile(root, 'common')], ['-I' folder]};
   fprintf('building %s\n', name);
   if in_octave
-    setenv('CXXFLAGS', flags);
+    setenv('CXXFLAGS', [flags ' -DORDO_HOST_OCTAVE']);
     setenv('LDFLAGS', ['-pthread -Wl,--version-script=' fullfile(root, 'common', 'mex_exports.map')]);
     [status, out] = system(sprintf('mkoctfile --mex -o %s %s %s 2>&1', ...
                                    fullfile(outdir, [name '.mex']), strjoin(includes), strjoin(sources)));
@@ -54,7 +54,8 @@ for i = 1:numel(names)
       error('make:compile', 'building %s failed:\n%s', name, out);
     end
   else
-    mex('-R2017b', ['CXXFLAGS=$CXXFLAGS ' flags], includes{:}, sources{:}, '-outdir', outdir, '-output', name);
+    % libut holds utIsInterruptPending, through which Ctrl-C stops a long call.
+    mex('-R2017b', ['CXXFLAGS=$CXXFLAGS ' flags], includes{:}, sources{:}, '-lut', '-outdir', outdir, '-output', name);
   end
   copyfile(fullfile(folder, [name '.m']), fullfile(outdir, [name '.m']));
 end

@@ -9,6 +9,15 @@
 
 #include "scratch.hpp"
 
+#if defined(ORDO_HOST_OCTAVE)
+#include "quit.h"
+#include "sighandlers.h"
+#elif defined(MATLAB_MEX_FILE)
+// MATLAB's interrupt flag, exported by libut (undocumented, widely used).
+extern "C" bool utIsInterruptPending(void);
+extern "C" bool utSetInterruptPending(bool);
+#endif
+
 namespace ordo::host {
 
 namespace {
@@ -134,6 +143,24 @@ double* Outputs::Create(int slot, std::size_t rows, std::size_t cols) {
   return mxGetPr(out);
 }
 
+#if defined(ORDO_HOST_OCTAVE)
+bool HostStopRequested(void*) { return octave_signal_caught != 0 || octave_interrupt_state > 0; }
+void AcknowledgeHostStop() {
+  // Let Octave take the caught signal off its own list first, so that it is
+  // not handled again at the next command; then clear the request.
+  octave_signal_caught = 0;
+  octave::respond_to_pending_signals();
+  octave_interrupt_state = 0;
+}
+#elif defined(MATLAB_MEX_FILE)
+bool HostStopRequested(void*) { return utIsInterruptPending(); }
+void AcknowledgeHostStop() { utSetInterruptPending(false); }
+#else
+// The stand-in host of the tests.
+bool HostStopRequested(void*) { return mexShimStopRequested(); }
+void AcknowledgeHostStop() { mexShimAcknowledgeStop(); }
+#endif
+
 void Printf(const char* format, ...) {
   char text[1024];
   va_list args;
@@ -156,6 +183,12 @@ void GatewayFailure::RecordOutOfMemory(const char* function, std::size_t bytes) 
     std::snprintf(message_, sizeof message_, "out of memory: the block needed exceeds the address space");
   else
     std::snprintf(message_, sizeof message_, "out of memory: cannot allocate %zu bytes", bytes);
+}
+
+void GatewayFailure::RecordInterrupted(const char* function) {
+  AcknowledgeHostStop();
+  std::snprintf(id_, sizeof id_, "%s:interrupted", function);
+  std::snprintf(message_, sizeof message_, "interrupted by the user; nothing was returned");
 }
 
 void GatewayFailure::Raise() const {

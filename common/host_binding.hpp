@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "errors.hpp"
+#include "interrupt.hpp"
 #include "query.hpp"
 #include "mex.h"
 
@@ -118,12 +119,20 @@ class Outputs {
 // printf-style text to the host's console (the argument trace and shape messages).
 void Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The host's "should stop" check (Ctrl-C pending), for StopScope.
+bool HostStopRequested(void* context);
+
+// Tells the host that the pending stop request has been handled by failing
+// the call, so that it does not interrupt the next command as well.
+void AcknowledgeHostStop();
+
 // Records a failure in fixed storage and raises it as a host error once every
 // scratch block of the failed call has been released.
 class GatewayFailure {
  public:
   void Record(const char* function, const char* mnemonic, const char* message);
   void RecordOutOfMemory(const char* function, std::size_t bytes);
+  void RecordInterrupted(const char* function);
   [[noreturn]] void Raise() const;
 
  private:
@@ -131,15 +140,19 @@ class GatewayFailure {
   char message_[512] = {};
 };
 
-// Runs a gateway body and turns the failures of the core and of the binding
-// into host errors with identifiers <function>:<mnemonic>. The host's own
+// Runs a gateway body with the host's stop check installed and turns the
+// failures of the core and of the binding into host errors with identifiers
+// <function>:<mnemonic> (a stop is <function>:interrupted). The host's own
 // exceptions pass through untouched.
 template <class Body>
 void RunGateway(const char* function, Body&& body) {
   GatewayFailure failure;
   try {
+    const StopScope stop(HostStopRequested, nullptr);
     body();
     return;
+  } catch (const Interrupted&) {
+    failure.RecordInterrupted(function);
   } catch (const InputError& e) {
     failure.Record(function, e.mnemonic().c_str(), e.what());
   } catch (const OutOfMemory& e) {

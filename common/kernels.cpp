@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "interrupt.hpp"
 #include "parallel.hpp"
 #include "scratch.hpp"
 
@@ -148,9 +149,11 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
         }
       });
       // The distance sum keeps the pair order i outer, j >= i inner.
+      StopPoller poller;
       for (std::size_t i = 0; i < N; ++i) {
         const double* row = K + i * N;
         for (std::size_t j = i; j < N; ++j) S = std::sqrt(row[j]) + S;
+        poller.Add(N - i);
       }
     } else {
       ParallelFor(N, rowChunk, threads, [&](std::size_t b, std::size_t e) {
@@ -162,8 +165,11 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
       });
     }
   } else if (N > 0) {
-    const std::size_t cells = N * N;
-    for (std::size_t c = 0; c < cells; ++c) K[c] = -1.0;
+    StopPoller poller;
+    for (std::size_t c = 0; c < N; ++c) {
+      std::fill(K + c * N, K + c * N + N, -1.0);
+      poller.Add(N);
+    }
   }
 
   double mean = 0.0;
@@ -180,7 +186,7 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
       for (std::size_t i = b; i < e; ++i) {
         double* row = K + i * N;
         row[i] = 1.0;
-        for (std::size_t j = i + 1; j < N; ++j) row[j] = std::exp(-(row[j] / scale));
+        for (std::size_t j = i + 1; j < N; ++j) row[j] = GaussianValue(row[j], scale);
       }
     });
   }
@@ -189,7 +195,7 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
 
 double KernelValue(const double* z, const double* x, int nx, KernelType kernel, double kernelParam,
                    double poly_power) {
-  if (kernel == kGaussianKernel) return std::exp(-(DistPow2_Euclidean(z, x, nx) / kernelParam));
+  if (kernel == kGaussianKernel) return GaussianValue(DistPow2_Euclidean(z, x, nx), kernelParam);
   if (kernel == kPolynomialKernel) return DotPow_Polynomial(z, x, nx, kernelParam, poly_power);
   return -1.0;
 }

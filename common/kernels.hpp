@@ -7,6 +7,7 @@
 // bits in every module and in every build (compile with -ffp-contract=off).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 namespace ordo {
@@ -16,6 +17,26 @@ namespace ordo {
 using KernelType = int;
 constexpr KernelType kGaussianKernel = 0;
 constexpr KernelType kPolynomialKernel = 1;
+
+// The Gaussian kernel's value for squared distance d: exp(-(d / divisor)).
+// A divisor of 0 (+0.0 or -0.0: all points equal, or sigma_A 0) takes the
+// limit as the divisor goes to 0 from above instead of 0/0: 1 where the points
+// coincide (d = 0), 0 elsewhere; a NaN distance stays NaN. Every other
+// divisor gives exactly the bits of the plain formula.
+inline double GaussianValue(double d, double divisor) {
+  if (divisor == 0.0) return d == 0.0 ? 1.0 : (d > 0.0 ? 0.0 : d);
+  return std::exp(-(d / divisor));
+}
+
+// One coordinate rescaled by its range: (v - lo) / (hi - lo), except that a
+// zero range at the range's own value (0/0) gives 0 instead of NaN. A value
+// off a zero range still divides by 0 (an infinity), and NaN stays NaN.
+inline double RescaledCoordinate(double v, double lo, double hi) {
+  const double offset = v - lo;
+  const double range = hi - lo;
+  if (offset == 0.0 && range == 0.0) return 0.0;
+  return offset / range;
+}
 
 // Sum over i of (x[i] - y[i])^2; 0.0 for n <= 0.
 double DistPow2_Euclidean(const double* x, const double* y, int n);
@@ -42,7 +63,7 @@ void EncodeOrCopy(const double* x_training, double* x_encoded, const double* M_e
 // symmetric) and kernelScale = 2*sigma^2, sigma = sigma_A * (mean Euclidean
 // distance over all unordered pairs)^sigma_Pow. The distance sum S runs over
 // the pairs j >= i, i outer, as S = sqrt(D) + S; the Gaussian values are
-// exp(-(D / kernelScale)) with a diagonal of exactly 1.0. For kernels other
+// GaussianValue(D, kernelScale) with a diagonal of exactly 1.0. For kernels other
 // than Gaussian, S stays 0. With fewer than two points there is no pair and
 // the mean distance is taken as 0 (no 0/0).
 // The pairs are computed on up to `threads` threads (0: DefaultThreadCount())
@@ -50,8 +71,8 @@ void EncodeOrCopy(const double* x_training, double* x_encoded, const double* M_e
 void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelScale, double sigma_A,
                 double sigma_Pow, KernelType kernel, double poly_offset, double poly_power, unsigned threads = 0);
 
-// k(z, x) as every evaluator computes it: exp(-(|z-x|^2 / kernelParam)) for
-// the Gaussian kernel, (z.x + kernelParam)^poly_power for the polynomial one,
+// k(z, x) as every evaluator computes it: GaussianValue(|z-x|^2, kernelParam)
+// for the Gaussian kernel, (z.x + kernelParam)^poly_power for the polynomial one,
 // -1.0 for any other selector.
 double KernelValue(const double* z, const double* x, int nx, KernelType kernel, double kernelParam,
                    double poly_power);

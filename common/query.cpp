@@ -21,7 +21,7 @@ const double* PreparedQuery::Prepare(const double* point) {
   else
     std::copy(point, point + CountOf(nx_), z);
   if (prep_.normalize)
-    for (int k = 0; k < nx_; ++k) z[k] = (z[k] - prep_.x_min[k]) / (prep_.x_max[k] - prep_.x_min[k]);
+    for (int k = 0; k < nx_; ++k) z[k] = RescaledCoordinate(z[k], prep_.x_min[k], prep_.x_max[k]);
   return z;
 }
 

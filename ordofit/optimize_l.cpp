@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "interrupt.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
@@ -47,7 +48,9 @@ void OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter,
     for (std::size_t m = 0; m < n; ++m) Sl[m] = Ql[m] / diag[m];
   }
 
+  StopPoller poller;
   for (int t = 0; t < niter; ++t) {
+    poller.Add(1);
     const std::size_t v = static_cast<std::size_t>(t) % n;
     const double a = alpha[v];
     const double s = newtonStep[v];
@@ -61,6 +64,7 @@ void OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter,
     const double* row = Qscaled + v * n;
     for (std::size_t k = 0; k < n; ++k) newtonStep[k] = newtonStep[k] - d * row[k];
     alpha[v] = w;
+    poller.Add(n);
   }
 }
 

@@ -62,7 +62,7 @@ void Normalization(double* x, int npoints, int nx, double* x_min, double* x_max)
   }
   for (std::size_t i = 0; i < points; ++i) {
     double* xi = x + i * dim;
-    for (std::size_t k = 0; k < dim; ++k) xi[k] = (xi[k] - x_min[k]) / (x_max[k] - x_min[k]);
+    for (std::size_t k = 0; k < dim; ++k) xi[k] = RescaledCoordinate(xi[k], x_min[k], x_max[k]);
   }
 }
 

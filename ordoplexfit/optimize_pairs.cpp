@@ -9,6 +9,7 @@
 #include "optimize_pairs.hpp"
 
 
+#include "interrupt.hpp"
 #include "parallel.hpp"
 #include "scratch.hpp"
 
@@ -98,7 +99,9 @@ TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margi
   }
 
   if (npairs == 0) return result;  // no variable to visit
+  StopPoller poller;
   for (int k = 0; k < niter; ++k) {
+    poller.Add(1);
     const std::size_t v = static_cast<std::size_t>(k) % npairs;
     const PairConstraint& pair = pairs[v];
     const double av = alpha[v];
@@ -118,6 +121,7 @@ TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margi
       const double* Kw = K + static_cast<std::size_t>(pair.worse) * N;
       for (std::size_t u = 0; u < npairs; ++u) Qalpha[u] = Qalpha[u] + delta * PairEntry(Kb, Kw, b[u], w[u]);
     }
+    poller.Add(4 * npairs);
   }
   return result;
 }

@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "interrupt.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
@@ -172,6 +173,7 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
     for (std::size_t b = 0; b < 2 * blocks.blocks(); ++b) blocks.Refresh(v, b);
 
   int taken = 0;
+  StopPoller poller;
   const std::ptrdiff_t sn = static_cast<std::ptrdiff_t>(N);
   // niter <= 0 takes no step (a negative budget is not "unlimited").
   while (taken < niter) {
@@ -218,6 +220,7 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
       blocks.Refresh(v, blocks.blocks() + b);
     }
     ++taken;
+    poller.Add(4 * N);
   }
   if (steps != nullptr) *steps = taken;
 

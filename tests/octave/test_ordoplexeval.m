@@ -22,8 +22,10 @@
 %! assert (ordoplexeval (xt, [1 2], 2, 1, 3, 2, ap, 0, 1, 0, 0, 7, 18, 0), [0 0]);
 %! assert (size (ordoplexeval (xt, [1 2], 0, 1, 3, 2, ap, 0, 1, 0, 0, 0, 18, 0)), [1 0]);
 ## Every triple counts: a zero coefficient does not hide a NaN kernel value
-## (divisor 0 at a training point gives exp(-(0/0))).
-%! assert (isnan (ordoplexeval (xt, 0, 1, 1, 3, 1, [0; 1; 0], 0, 1, 0, 0, 0, 0, 0)));
+## (a query coordinate that is NaN).
+%! assert (isnan (ordoplexeval (xt, NaN, 1, 1, 3, 1, [0; 1; 0], 0, 1, 0, 0, 0, 18, 0)));
+## A zero divisor takes the limit: 1 at the training point the query meets, 0 elsewhere.
+%! assert (ordoplexeval (xt, [0 3 1], 3, 1, 3, 1, [0; 1; 2], 0, 1, 0, 0, 0, 0, 0), [2 -2 0]);
 ## Encoding of the queries: M' * (z - c) with M = 2, c = 1.
 %! f = ordoplexeval (xt, [1.5 3], 2, 1, 3, 2, ap, 0, 2, 1, 1, 0, 18, 0);
 %! assert (f, ordoplexeval (xt, [1 4], 2, 1, 3, 2, ap, 0, 1, 0, 0, 0, 18, 0));

@@ -30,6 +30,10 @@ void mxDestroyArray(mxArray* a);
 int mexPrintf(const char* format, ...);
 void mexErrMsgIdAndTxt(const char* id, const char* format, ...);
 
+/* Not part of the host's interface: the stand-in's Ctrl-C. */
+bool mexShimStopRequested(void);
+void mexShimAcknowledgeStop(void);
+
 #ifdef __cplusplus
 }
 #endif

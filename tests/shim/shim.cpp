@@ -14,6 +14,7 @@ struct mxArray_tag {
 
 namespace {
 std::string g_printed;
+long g_pollsBeforeStop = -1;  // < 0: no stop requested
 }
 
 extern "C" {
@@ -72,6 +73,15 @@ void mexErrMsgIdAndTxt(const char* id, const char* format, ...) {
   throw shim::HostError{id, text};
 }
 
+bool mexShimStopRequested(void) {
+  if (g_pollsBeforeStop < 0) return false;
+  if (g_pollsBeforeStop == 0) return true;
+  --g_pollsBeforeStop;
+  return false;
+}
+
+void mexShimAcknowledgeStop(void) { g_pollsBeforeStop = -1; }
+
 }  // extern "C"
 
 namespace shim {
@@ -94,6 +104,9 @@ std::shared_ptr<mxArray> Matrix(std::size_t rows, std::size_t cols, const std::v
   if (values.size() != rows * cols) throw std::invalid_argument("matrix size");
   return Make(Kind::kDouble, rows, cols, values);
 }
+
+void RequestStopAfter(long polls) { g_pollsBeforeStop = polls; }
+bool StopPending() { return g_pollsBeforeStop >= 0; }
 
 std::shared_ptr<mxArray> Scalar(double value) { return Make(Kind::kDouble, 1, 1, {value}); }
 

@@ -24,6 +24,11 @@ std::shared_ptr<mxArray> Make(Kind kind, std::size_t rows, std::size_t cols, con
 std::shared_ptr<mxArray> Matrix(std::size_t rows, std::size_t cols, const std::vector<double>& values);
 std::shared_ptr<mxArray> Scalar(double value);
 
+// The stand-in's Ctrl-C: the host's stop check answers "stop" from its
+// (polls+1)-th ask on, until a gateway acknowledges it.
+void RequestStopAfter(long polls);
+bool StopPending();
+
 using Gateway = void (*)(int, mxArray*[], int, const mxArray*[]);
 
 // The result of one call: the outputs the gateway stored (nullptr where it

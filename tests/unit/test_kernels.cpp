@@ -82,12 +82,20 @@ TEST(GramMatrix, DegenerateKernelsAndPoints) {
   double scale = -1;
   GramMatrix(same, 3, 2, K.data(), &scale, 1.0, 1.0, 0, 0, 0);
   EXPECT_EQ(scale, 0.0);
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c)
-      if (r == c)
-        EXPECT_EQ(K[c * 3 + r], 1.0);
-      else
-        EXPECT_TRUE(std::isnan(K[c * 3 + r]));
+  // A zero divisor takes the limit: coinciding points give 1, not exp(-(0/0)).
+  for (double k : K) EXPECT_EQ(k, 1.0);
+  // sigma_A 0: distinct points give 0, equal ones 1; a NaN distance stays NaN.
+  const double mixed[] = {0, 0, 0, 0, 1, 0};
+  std::vector<double> Z(9);
+  GramMatrix(mixed, 3, 2, Z.data(), &scale, 0.0, 1.0, 0, 0, 0);
+  EXPECT_EQ(scale, 0.0);
+  EXPECT_EQ(Z[1], 1.0);
+  EXPECT_EQ(Z[2], 0.0);
+  EXPECT_EQ(Z[7], 0.0);
+  EXPECT_EQ(Z[4], 1.0);
+  EXPECT_EQ(ordo::GaussianValue(4.0, -0.0), 0.0);
+  EXPECT_EQ(ordo::GaussianValue(0.0, -0.0), 1.0);
+  EXPECT_TRUE(std::isnan(ordo::GaussianValue(NAN, 0.0)));
 
   const double pts[] = {1, 2, 3, 4};
   std::vector<double> P(4);

@@ -44,7 +44,7 @@ TEST(Normalization, RowsSpanZeroToOne) {
   EXPECT_EQ(x[0], 0.0);
   EXPECT_EQ(x[2], 1.0);
   EXPECT_EQ(x[4], 0.5);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isnan(x[2 * i + 1]));  // 0/0 on a constant coordinate
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(x[2 * i + 1], 0.0);  // a constant coordinate maps to 0, not 0/0
 
   std::vector<double> withNan = {NAN, 1, 2};  // a NaN in column 0 stays the bound
   Normalization(withNan.data(), 3, 1, lo, hi);
