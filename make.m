@@ -35,7 +35,7 @@ if ~exist(outdir, 'dir')
   mkdir(outdir);
 end
 
-common = fullfile(root, 'common', {'interrupt.cpp', 'kernels.cpp', 'parallel.cpp', 'query.cpp', 'scratch.cpp', 'host_binding.cpp'});
+common = fullfile(root, 'common', {'checks.cpp', 'interrupt.cpp', 'kernels.cpp', 'memory.cpp', 'parallel.cpp', 'query.cpp', 'scratch.cpp', 'host_binding.cpp'});
 flags = '-O3 -std=c++17 -pthread -ffp-contract=off -fno-fast-math';
 in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 for i = 1:numel(names)

@@ -21,15 +21,18 @@ class InputError : public std::runtime_error {
   std::string mnemonic_;
 };
 
-// A scratch block that could not be had; carries the size asked for.
+// Memory that could not be had; carries the size asked for and, when the
+// call was refused before allocating, what the system could give (else 0).
 class OutOfMemory : public std::bad_alloc {
  public:
-  explicit OutOfMemory(std::size_t bytes) : bytes_(bytes) {}
+  explicit OutOfMemory(std::size_t bytes, std::size_t available = 0) : bytes_(bytes), available_(available) {}
   std::size_t bytes() const { return bytes_; }
+  std::size_t available() const { return available_; }
   const char* what() const noexcept override { return "out of memory"; }
 
  private:
   std::size_t bytes_;
+  std::size_t available_;
 };
 
 }  // namespace ordo

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "checks.hpp"
+#include "kernels.hpp"
+#include "memory.hpp"
 #include "scratch.hpp"
 
 #if defined(ORDO_HOST_OCTAVE)
@@ -31,11 +34,13 @@ std::string Describe(const mxArray* a) {
   return text;
 }
 
-std::string Argument(int index, const char* name) {
-  return "input " + std::to_string(index + 1) + " (" + name + ")";
-}
+std::string Argument(int index, const char* name) { return Label(index, name); }
 
 }  // namespace
+
+std::string Label(int index, const char* name) { return "input " + std::to_string(index + 1) + " (" + name + ")"; }
+
+std::string ArrayArg::Label() const { return host::Label(position_ - 1, name_); }
 
 void CheckInputCount(int nrhs, std::initializer_list<int> allowed, const char* expected) {
   for (int n : allowed)
@@ -61,6 +66,24 @@ QueryPreparation RequireQueryPreparation(const ArrayArg& M_encoding, const Array
                                          int doEncoding) {
   const EncodingInputs encoding = RequireEncoding(M_encoding, x_center, nx, doEncoding);
   return QueryPreparation{doEncoding == 1, encoding.M_encoding, encoding.x_center};
+}
+
+void RequireFiniteEncoding(const ArrayArg& M_encoding, const ArrayArg& x_center, const QueryPreparation& prep,
+                           int nx) {
+  if (!prep.encode) return;
+  const std::size_t dim = CountOf(nx);
+  RequireFinite(M_encoding.Label().c_str(), prep.M_encoding, CheckedMul(dim, dim));
+  RequireFinite(x_center.Label().c_str(), prep.x_center, dim);
+}
+
+void RequireFiniteKernel(int kernel, int paramIndex, double kernelParam, int powerIndex, double poly_power) {
+  if (kernel != kGaussianKernel && kernel != kPolynomialKernel) return;
+  RequireFinite(Label(paramIndex, "kernelParam").c_str(), kernelParam);
+  if (kernel == kPolynomialKernel) RequireFinite(Label(powerIndex, "poly_power").c_str(), poly_power);
+}
+
+std::size_t EvaluationScratchBytes(int nx, int ntraining) {
+  return MemoryPlan().Doubles(CountOf(ntraining)).Doubles(CheckedMul(CountOf(nx), 2)).total();
 }
 
 QueryInputs ReadQueryInputs(const Inputs& in) {
@@ -175,9 +198,13 @@ void GatewayFailure::Record(const char* function, const char* mnemonic, const ch
   std::snprintf(message_, sizeof message_, "%s", message);
 }
 
-void GatewayFailure::RecordOutOfMemory(const char* function, std::size_t bytes) {
+void GatewayFailure::RecordOutOfMemory(const char* function, std::size_t bytes, std::size_t available) {
   std::snprintf(id_, sizeof id_, "%s:outOfMemory", function);
-  if (bytes == 0)
+  if (available != 0)
+    std::snprintf(message_, sizeof message_,
+                  "out of memory: this call needs %zu bytes at once and the system can give %zu bytes", bytes,
+                  available);
+  else if (bytes == 0)
     std::snprintf(message_, sizeof message_, "out of memory");
   else if (bytes == kUnallocatable)
     std::snprintf(message_, sizeof message_, "out of memory: the block needed exceeds the address space");

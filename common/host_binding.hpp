@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "errors.hpp"
@@ -21,6 +22,9 @@
 #include "mex.h"
 
 namespace ordo::host {
+
+// "input 6 (C_bounds)" for the input at 0-based position `index`.
+std::string Label(int index, const char* name);
 
 // Throws <function>:nargin unless nrhs is one of `allowed`; `expected` reads
 // like "15 inputs (full form) or 13 inputs (compact form)".
@@ -32,6 +36,8 @@ class ArrayArg {
   ArrayArg(int position, const char* name, const double* data, std::size_t count)
       : position_(position), name_(name), data_(data), count_(count) {}
   std::size_t count() const { return count_; }
+  // "input 6 (C_bounds)", as errors name it.
+  std::string Label() const;
   // The data, after checking that it holds at least `needed` elements
   // (<function>:tooShort otherwise).
   const double* Require(std::size_t needed) const;
@@ -56,6 +62,18 @@ EncodingInputs RequireEncoding(const ArrayArg& M_encoding, const ArrayArg& x_cen
 // its arrays checked as RequireEncoding checks them.
 QueryPreparation RequireQueryPreparation(const ArrayArg& M_encoding, const ArrayArg& x_center, int nx,
                                          int doEncoding);
+
+// An evaluator's model checks: M_encoding and x_center when the queries are
+// encoded; the kernel parameters (inputs at 0-based positions paramIndex and
+// powerIndex) that `kernel` reads: the divisor or offset for the Gaussian and
+// polynomial kernels, the power for the polynomial one. <function>:notFinite.
+void RequireFiniteEncoding(const ArrayArg& M_encoding, const ArrayArg& x_center, const QueryPreparation& prep,
+                           int nx);
+void RequireFiniteKernel(int kernel, int paramIndex, double kernelParam, int powerIndex, double poly_power);
+
+// Bytes of scratch an evaluator holds at once: the kernel row and the
+// prepared point.
+std::size_t EvaluationScratchBytes(int nx, int ntraining);
 
 class Inputs;
 
@@ -131,7 +149,7 @@ void AcknowledgeHostStop();
 class GatewayFailure {
  public:
   void Record(const char* function, const char* mnemonic, const char* message);
-  void RecordOutOfMemory(const char* function, std::size_t bytes);
+  void RecordOutOfMemory(const char* function, std::size_t bytes, std::size_t available = 0);
   void RecordInterrupted(const char* function);
   [[noreturn]] void Raise() const;
 
@@ -156,7 +174,7 @@ void RunGateway(const char* function, Body&& body) {
   } catch (const InputError& e) {
     failure.Record(function, e.mnemonic().c_str(), e.what());
   } catch (const OutOfMemory& e) {
-    failure.RecordOutOfMemory(function, e.bytes());
+    failure.RecordOutOfMemory(function, e.bytes(), e.available());
   } catch (const std::bad_alloc&) {
     failure.RecordOutOfMemory(function, 0);
   } catch (const std::length_error&) {

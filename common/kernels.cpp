@@ -41,8 +41,11 @@ void Encoding(const double* in, double* out, const double* M_encoding, const dou
   if (npoints <= 0 || nx <= 0) return;
   std::vector<double> centred = AllocateDoubles(CountOf(nx));
   const std::size_t dim = CountOf(nx);
-  for (std::size_t i = 0; i < CountOf(npoints); ++i)
+  StopPoller poller;
+  for (std::size_t i = 0; i < CountOf(npoints); ++i) {
     EncodePoint(in + i * dim, out + i * dim, M_encoding, x_center, nx, centred.data());
+    poller.Add(dim * (dim + 1));
+  }
 }
 
 void EncodeOrCopy(const double* x_training, double* x_encoded, const double* M_encoding, const double* x_center,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "interrupt.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
@@ -20,6 +21,7 @@ std::uint64_t CountMisorderedPairs(const double* ranking, std::size_t npoints) {
   // Bottom-up merge sort. When the right run's head is taken, every value
   // still in the left run is >= it and stood before it: each such pair counts.
   std::uint64_t count = 0;
+  StopPoller poller;
   double* from = values.data();
   double* to = merged.data();
   for (std::size_t width = 1; width < m; width *= 2) {
@@ -37,6 +39,7 @@ std::uint64_t CountMisorderedPairs(const double* ranking, std::size_t npoints) {
       }
       while (i < mid) to[k++] = from[i++];
       while (j < hi) to[k++] = from[j++];
+      poller.Add(hi - lo);
     }
     std::swap(from, to);
   }

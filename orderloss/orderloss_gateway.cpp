@@ -2,6 +2,7 @@
 // increasing order.
 //   err = orderloss(ranking, npoints)
 #include "host_binding.hpp"
+#include "memory.hpp"
 #include "order_loss.hpp"
 #include "scratch.hpp"
 
@@ -13,6 +14,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const ordo::host::ArrayArg ranking = in.Array(0, "ranking");
     const int npoints = in.Integer(1, "npoints");
     const double* values = ranking.Require(ordo::CountOf(npoints));
+    ordo::MemoryPlan().Doubles(ordo::CheckedMul(ordo::CountOf(npoints), 2)).Require();  // the merge count's two buffers
     double* err = out.Create(0, 1, 1);
     *err = ordo::OrderLoss(values, npoints);
   });

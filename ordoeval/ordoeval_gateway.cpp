@@ -6,7 +6,9 @@
 //     f = ordoeval(x_training, x_eval, nx, ntraining, alpha, kernelScale, M_encoding, x_center, doEncoding)
 #include <cstddef>
 
+#include "checks.hpp"
 #include "host_binding.hpp"
+#include "memory.hpp"
 #include "ranking_evaluation.hpp"
 #include "scratch.hpp"
 
@@ -42,9 +44,22 @@ void MatrixForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   }
   const double* points = q.QueryPoints();
   const double* coefficients = alpha.Require(PairCount(q.ntraining));
+  const double* training = q.TrainingPoints();
 
+  // The model must be finite; query points may hold NaN.
+  const std::size_t dim = CountOf(q.nx);
+  RequireFinite(q.x_training.Label().c_str(), training, CheckedMul(dim, CountOf(q.ntraining)));
+  RequireFinite(alpha.Label().c_str(), coefficients, PairCount(q.ntraining));
+  host::RequireFiniteEncoding(M_encoding, x_center, prep, q.nx);
+  host::RequireFiniteKernel(kernel, 11, kernelParam, 12, poly_power);
+  if (prep.normalize) {
+    RequireFinite(x_min.Label().c_str(), prep.x_min, dim);
+    RequireFinite(x_max.Label().c_str(), prep.x_max, dim);
+  }
+
+  MemoryPlan().Doubles(CountOf(q.neval)).Bytes(host::EvaluationScratchBytes(q.nx, q.ntraining)).Require();
   double* f = out.Create(0, 1, CountOf(q.neval));
-  EvaluateRanking(q.TrainingPoints(), points, q.neval, q.nx, q.ntraining, coefficients, prep, kernel, kernelParam,
+  EvaluateRanking(training, points, q.neval, q.nx, q.ntraining, coefficients, prep, kernel, kernelParam,
                   poly_power, f);
 }
 
@@ -68,10 +83,21 @@ void PointForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
   const double* point = x_eval.Require(dim);
   const double* coefficients = alpha.Require(PairCount(ntraining));
+  const double* training = x_training.Require(CheckedMul(dim, CountOf(ntraining)));
 
+  // The model must be finite (kernelScale is its divisor); the point may hold NaN.
+  RequireFinite(x_training.Label().c_str(), training, CheckedMul(dim, CountOf(ntraining)));
+  RequireFinite(alpha.Label().c_str(), coefficients, PairCount(ntraining));
+  RequireFinite(host::Label(5, "kernelScale").c_str(), kernelScale);
+  if (encoding.M_encoding != nullptr) {
+    RequireFinite(M_encoding.Label().c_str(), encoding.M_encoding, CheckedMul(dim, dim));
+    RequireFinite(x_center.Label().c_str(), encoding.x_center, dim);
+  }
+
+  MemoryPlan().Doubles(1).Bytes(host::EvaluationScratchBytes(nx, ntraining)).Require();
   double* f = out.Create(0, 1, 1);
-  *f = EvaluatePoint(x_training.Require(CheckedMul(dim, CountOf(ntraining))), point, nx, ntraining, coefficients,
-                     kernelScale, encoding.M_encoding, encoding.x_center, doEncoding);
+  *f = EvaluatePoint(training, point, nx, ntraining, coefficients, kernelScale, encoding.M_encoding,
+                     encoding.x_center, doEncoding);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "interrupt.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
@@ -31,10 +32,12 @@ void EvaluateRanking(const double* x_training, const double* x_eval, int neval, 
   PreparedQuery query(nx, prep);
   std::vector<double> row = AllocateDoubles(CountOf(ntraining));
   const std::size_t dim = CountOf(nx);
+  StopPoller poller;
   for (std::size_t i = 0; i < CountOf(neval); ++i) {
     const double* z = query.Prepare(x_eval + i * dim);
     KernelRow(z, x_training, nx, ntraining, kernel, kernelParam, poly_power, row.data());
     result[i] = RankingSum(row.data(), alpha, ntraining);
+    poller.Add(CountOf(ntraining) * (dim + 1));
   }
 }
 

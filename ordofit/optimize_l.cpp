@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "interrupt.hpp"
@@ -9,15 +10,17 @@
 
 namespace ordo {
 
-void OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, const double* K, double* Q,
-               double* alpha, double* newtonStep, double* Qscaled, RankingForm form) {
-  if (ntraining < 2) return;  // no pair: nothing to train
+int OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, const double* K, double* Q,
+              double* alpha, double* newtonStep, double* Qscaled, RankingForm form, const unsigned* seed) {
+  if (ntraining < 2) return 0;  // no pair: nothing to train
   const std::size_t N = static_cast<std::size_t>(ntraining);
   const std::size_t n = N - 1;
 
   // Diagonal of Q, kept apart so that Qscaled may overwrite Q.
   std::vector<double> diag = AllocateDoubles(N);
+  StopPoller poller;
   for (std::size_t i = 0; i < n; ++i) {
+    poller.Add(n);
     const double* Ki = K + i * N;
     const double* Ki1 = K + (i + 1) * N;
     double* Qi = Q + i * n;
@@ -29,8 +32,9 @@ void OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter,
     for (std::size_t p = 0; p < n; ++p) alpha[p] = C_bounds[p];
   } else {
     constexpr double kTwoToMinus31 = 0x1p-31;
+    std::mt19937 seeded(seed != nullptr ? *seed : 0u);
     for (std::size_t p = 0; p < n; ++p) {
-      const int r = std::rand();
+      const int r = seed != nullptr ? static_cast<int>(seeded() >> 1) : std::rand();
       alpha[p] = ((r * 0.05) * kTwoToMinus31 + 0.95) * C_bounds[p];
     }
   }
@@ -40,16 +44,19 @@ void OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter,
     double sum = 0.0;
     for (std::size_t l = 0; l < n; ++l) sum = sum + alpha[l] * Qk[l];
     newtonStep[k] = (epsilon - sum) / diag[k];
+    poller.Add(n);
   }
 
   for (std::size_t l = 0; l < n; ++l) {
     const double* Ql = Q + l * n;
     double* Sl = Qscaled + l * n;
     for (std::size_t m = 0; m < n; ++m) Sl[m] = Ql[m] / diag[m];
+    poller.Add(n);
   }
 
-  StopPoller poller;
-  for (int t = 0; t < niter; ++t) {
+  std::size_t unchanged = 0;  // consecutive steps that changed nothing
+  int t = 0;
+  for (; t < niter && unchanged < n; ++t) {
     poller.Add(1);
     const std::size_t v = static_cast<std::size_t>(t) % n;
     const double a = alpha[v];
@@ -60,12 +67,17 @@ void OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter,
     const double d = w - a;
     const bool accept = form == RankingForm::kFull ? (s - 0.5 * d) * (diag[v] * d) > 0
                                                    : (d * diag[v]) * ((s - 0.5 * d) + epsilon) > 0;
-    if (!accept) continue;
+    if (!accept) {
+      ++unchanged;
+      continue;
+    }
     const double* row = Qscaled + v * n;
     for (std::size_t k = 0; k < n; ++k) newtonStep[k] = newtonStep[k] - d * row[k];
     alpha[v] = w;
+    unchanged = 0;
     poller.Add(n);
   }
+  return t;
 }
 
 }  // namespace ordo

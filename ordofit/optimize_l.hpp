@@ -20,12 +20,20 @@ enum class RankingForm {
 // only if the acceptance test holds; newtonStep[k] = g_k / Q(k, k) is kept
 // exact after every step through Qscaled[v*n + k] = Q[v*n + k] / Q(k, k).
 //
+// Ends early once a whole sweep of n consecutive steps is rejected: nothing
+// changed, so every later sweep would repeat it, and the result is the same
+// bits as after all `niter` steps.
+//
 // Requires: K is ntraining^2 doubles (column-major Gram matrix); Q, Qscaled
 // n^2 doubles; alpha, newtonStep, C_bounds n doubles. Qscaled may be the same
 // array as Q (Q is then overwritten by Qscaled). With n <= 0 nothing is done.
-// Ensures: alpha[p] holds the trained coefficient of pair (p, p+1).
-// The compact form draws exactly n values from the C library's rand().
-void OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, const double* K, double* Q,
-               double* alpha, double* newtonStep, double* Qscaled, RankingForm form = RankingForm::kFull);
+// Ensures: alpha[p] holds the trained coefficient of pair (p, p+1); returns
+// the number of steps examined.
+// The compact form draws exactly n values: from the C library's rand() when
+// `seed` is null, else from its own generator (mt19937 seeded with *seed,
+// each value's upper 31 bits), so that a seed repeats the start exactly.
+int OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, const double* K, double* Q,
+              double* alpha, double* newtonStep, double* Qscaled, RankingForm form = RankingForm::kFull,
+              const unsigned* seed = nullptr);
 
 }  // namespace ordo

@@ -3,12 +3,14 @@
 //     [x_encoded, alpha, kernelScale, x_min, x_max] = ordofit(x_training, nx, ntraining, niter, epsilon,
 //         C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center, doEncoding, poly_offset, poly_power,
 //         doNormalization)
-//   Compact form, 13 inputs, up to 3 outputs, Gaussian kernel, randomised start:
+//   Compact form, 13 inputs (or 14 with a seed), up to 3 outputs, Gaussian kernel, randomised start:
 //     [x_encoded, alpha, kernelScale] = ordofit(x_training, nx, ntraining, niter, epsilon, C_bounds, kernel,
-//         M_encoding, sigma_A, sigma_Pow, x_center, doEncoding, verbose)
+//         M_encoding, sigma_A, sigma_Pow, x_center, doEncoding, verbose [, seed])
 #include <cstddef>
 
+#include "checks.hpp"
 #include "host_binding.hpp"
+#include "memory.hpp"
 #include "ranking_learning.hpp"
 #include "scratch.hpp"
 
@@ -46,12 +48,28 @@ struct CheckedArrays {
   const double* x_center;
 };
 
+std::size_t PairCount(int ntraining) { return ntraining > 1 ? CountOf(ntraining) - 1 : 0; }
+
 CheckedArrays CheckLengths(const CommonInputs& c) {
   const std::size_t dim = CountOf(c.nx);
-  const std::size_t pairs = c.ntraining > 1 ? CountOf(c.ntraining) - 1 : 0;
   const host::EncodingInputs encoding = host::RequireEncoding(c.M_encoding, c.x_center, c.nx, c.doEncoding);
-  return CheckedArrays{c.x_training.Require(CheckedMul(dim, CountOf(c.ntraining))), c.C_bounds.Require(pairs),
-                       encoding.M_encoding, encoding.x_center};
+  return CheckedArrays{c.x_training.Require(CheckedMul(dim, CountOf(c.ntraining))),
+                       c.C_bounds.Require(PairCount(c.ntraining)), encoding.M_encoding, encoding.x_center};
+}
+
+// Refuses non-finite values and negative bounds in what the call uses, in
+// argument order. The polynomial parameters are checked by the full form.
+void CheckValues(const CommonInputs& c, const CheckedArrays& a, bool gaussian) {
+  const std::size_t dim = CountOf(c.nx);
+  RequireFinite(c.x_training.Label().c_str(), a.x_training, CheckedMul(dim, CountOf(c.ntraining)));
+  RequireFinite(host::Label(4, "epsilon").c_str(), c.epsilon);
+  RequireBounds(c.C_bounds.Label().c_str(), a.C_bounds, PairCount(c.ntraining));
+  if (a.M_encoding != nullptr) RequireFinite(c.M_encoding.Label().c_str(), a.M_encoding, CheckedMul(dim, dim));
+  if (gaussian) {
+    RequireFinite(host::Label(8, "sigma_A").c_str(), c.sigma_A);
+    RequireFinite(host::Label(9, "sigma_Pow").c_str(), c.sigma_Pow);
+  }
+  if (a.x_center != nullptr) RequireFinite(c.x_center.Label().c_str(), a.x_center, dim);
 }
 
 void FullForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
@@ -62,9 +80,20 @@ void FullForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const int doNormalization = in.Integer(14, "doNormalization");
   if (!in.ShapeMatches(0, c.nx, c.ntraining)) return;  // no outputs, no message
   const CheckedArrays a = CheckLengths(c);
+  CheckValues(c, a, c.kernel == kGaussianKernel);
+  if (c.kernel == kPolynomialKernel) {
+    RequireFinite(host::Label(12, "poly_offset").c_str(), poly_offset);
+    RequireFinite(host::Label(13, "poly_power").c_str(), poly_power);
+  }
 
   const std::size_t dim = CountOf(c.nx);
-  const std::size_t pairs = c.ntraining > 1 ? CountOf(c.ntraining) - 1 : 0;
+  const std::size_t pairs = PairCount(c.ntraining);
+  MemoryPlan()
+      .Doubles(CheckedMul(dim, CountOf(c.ntraining)))
+      .Doubles(pairs)
+      .Doubles(1 + 2 * dim)
+      .Bytes(LearningScratchBytes(c.nx, c.ntraining))
+      .Require();
   double* x_encoded = out.Create(0, dim, CountOf(c.ntraining));
   double* alpha = out.Create(1, pairs, 1);
   double* kernelScale = out.Create(2, 1, 1);
@@ -75,10 +104,13 @@ void FullForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
            doNormalization, x_min, x_max);
 }
 
-void CompactForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
+void CompactForm(int nlhs, mxArray* plhs[], int nrhs, const host::Inputs& in) {
   host::Outputs out(nlhs, plhs, 3);
   const int verbose = in.Integer(12, "verbose");
   const CommonInputs c = ReadCommon(in);
+  // The optional seed makes the randomised start repeatable.
+  const bool seeded = nrhs == 14;
+  const unsigned seed = seeded ? static_cast<unsigned>(in.Integer(13, "seed")) : 0u;
   if (verbose == 1) {
     host::Printf("nx = %d\n", c.nx);
     host::Printf("ntraining = %d\n", c.ntraining);
@@ -96,13 +128,19 @@ void CompactForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
     return;
   }
   const CheckedArrays a = CheckLengths(c);
+  CheckValues(c, a, true);  // always the Gaussian kernel
 
-  const std::size_t pairs = c.ntraining > 1 ? CountOf(c.ntraining) - 1 : 0;
+  const std::size_t pairs = PairCount(c.ntraining);
+  MemoryPlan()
+      .Doubles(CheckedMul(CountOf(c.nx), CountOf(c.ntraining)))
+      .Doubles(pairs + 1)
+      .Bytes(LearningScratchBytes(c.nx, c.ntraining))
+      .Require();
   double* x_encoded = out.Create(0, CountOf(c.nx), CountOf(c.ntraining));
   double* alpha = out.Create(1, pairs, 1);
   double* kernelScale = out.Create(2, 1, 1);
   Learning(a.x_training, x_encoded, c.nx, c.ntraining, c.niter, c.kernel, c.epsilon, a.C_bounds, a.M_encoding,
-           c.sigma_A, c.sigma_Pow, a.x_center, c.doEncoding, alpha, kernelScale);
+           c.sigma_A, c.sigma_Pow, a.x_center, c.doEncoding, alpha, kernelScale, seeded ? &seed : nullptr);
 }
 
 }  // namespace
@@ -110,11 +148,12 @@ void CompactForm(int nlhs, mxArray* plhs[], const host::Inputs& in) {
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   ordo::host::RunGateway("ordofit", [&] {
-    ordo::host::CheckInputCount(nrhs, {15, 13}, "15 inputs (full form) or 13 inputs (compact form)");
+    ordo::host::CheckInputCount(nrhs, {15, 13, 14},
+                                "15 inputs (full form), or 13 or 14 inputs (compact form, 14 with a seed)");
     const ordo::host::Inputs in(nrhs, prhs);
     if (nrhs == 15)
       ordo::FullForm(nlhs, plhs, in);
     else
-      ordo::CompactForm(nlhs, plhs, in);
+      ordo::CompactForm(nlhs, plhs, nrhs, in);
   });
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "memory.hpp"
 #include "optimize_l.hpp"
 #include "scratch.hpp"
 
@@ -14,17 +15,18 @@ namespace {
 
 void TrainRanking(const double* x_encoded, int nx, int ntraining, int niter, KernelType kernel, double epsilon,
                   const double* C_bounds, double sigma_A, double sigma_Pow, double* alpha, double* kernelScale,
-                  double poly_offset, double poly_power, RankingForm form) {
+                  double poly_offset, double poly_power, RankingForm form, const unsigned* seed) {
   const std::size_t N = CountOf(ntraining);
   const std::size_t n = N > 0 ? N - 1 : 0;
   const DoubleBlock K = AllocateUninitializedDoubles(CheckedMul(N, N));
-  // Q is overwritten in place by Qscaled once the Newton steps are known.
-  std::vector<double> Q = AllocateDoubles(CheckedMul(n, n));
+  // Q is written in full before it is read, then overwritten in place by
+  // Qscaled once the Newton steps are known.
+  const DoubleBlock Q = AllocateUninitializedDoubles(CheckedMul(n, n));
   std::vector<double> newtonStep = AllocateDoubles(n);
 
   double scale = 0.0;
   GramMatrix(x_encoded, ntraining, nx, K.get(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
-  OptimizeL(ntraining, C_bounds, epsilon, niter, K.get(), Q.data(), alpha, newtonStep.data(), Q.data(), form);
+  OptimizeL(ntraining, C_bounds, epsilon, niter, K.get(), Q.get(), alpha, newtonStep.data(), Q.get(), form, seed);
   *kernelScale = scale;
 }
 
@@ -37,15 +39,30 @@ void Learning(const double* x_training, double* x_encoded, int nx, int ntraining
   EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
   if (doNormalization == 1) Normalization(x_encoded, ntraining, nx, x_min, x_max);
   TrainRanking(x_encoded, nx, ntraining, niter, kernel, epsilon, C_bounds, sigma_A, sigma_Pow, alpha, kernelScale,
-               poly_offset, poly_power, RankingForm::kFull);
+               poly_offset, poly_power, RankingForm::kFull, nullptr);
 }
 
 void Learning(const double* x_training, double* x_encoded, int nx, int ntraining, int niter, KernelType /*kernel*/,
               double epsilon, const double* C_bounds, const double* M_encoding, double sigma_A, double sigma_Pow,
-              const double* x_center, int doEncoding, double* alpha, double* kernelScale) {
+              const double* x_center, int doEncoding, double* alpha, double* kernelScale, const unsigned* seed) {
   EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
   TrainRanking(x_encoded, nx, ntraining, niter, kGaussianKernel, epsilon, C_bounds, sigma_A, sigma_Pow, alpha,
-               kernelScale, 0.0, 0.0, RankingForm::kCompact);
+               kernelScale, 0.0, 0.0, RankingForm::kCompact, seed);
+}
+
+std::size_t LearningScratchBytes(int nx, int ntraining) {
+  const std::size_t N = CountOf(ntraining);
+  const std::size_t n = N > 0 ? N - 1 : 0;
+  // K, Q (Qscaled in place), newtonStep, Q's diagonal, the transposed points
+  // of the Gram matrix, the encoding's centred point.
+  return MemoryPlan()
+             .Doubles(CheckedMul(N, N))
+             .Doubles(CheckedMul(n, n))
+             .Doubles(n)
+             .Doubles(N)
+             .Doubles(CheckedMul(N, CountOf(nx)))
+             .Doubles(CountOf(nx))
+             .total();
 }
 
 void Normalization(double* x, int npoints, int nx, double* x_min, double* x_max) {

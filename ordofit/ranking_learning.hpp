@@ -5,6 +5,8 @@
 // is trained so that every point scores at least epsilon above the next.
 #pragma once
 
+#include <cstddef>
+
 #include "kernels.hpp"
 
 namespace ordo {
@@ -22,11 +24,16 @@ void Learning(const double* x_training, double* x_encoded, int nx, int ntraining
               double poly_power, int doNormalization, double* x_min, double* x_max);
 
 // Compact form: Gaussian kernel whatever `kernel` says, no normalisation, and
-// the optimizer's compact rules (randomised start from rand(), epsilon in the
-// acceptance test).
+// the optimizer's compact rules (randomised start, epsilon in the acceptance
+// test). The start comes from rand() when `seed` is null, else from a
+// generator of the call's own seeded with *seed (see OptimizeL).
 void Learning(const double* x_training, double* x_encoded, int nx, int ntraining, int niter, KernelType kernel,
               double epsilon, const double* C_bounds, const double* M_encoding, double sigma_A, double sigma_Pow,
-              const double* x_center, int doEncoding, double* alpha, double* kernelScale);
+              const double* x_center, int doEncoding, double* alpha, double* kernelScale,
+              const unsigned* seed = nullptr);
+
+// Bytes of scratch that either form of Learning holds at once.
+std::size_t LearningScratchBytes(int nx, int ntraining);
 
 // Rescales each coordinate of the npoints columns of x to [0, 1] in place:
 // x(k, i) = (x(k, i) - x_min[k]) / (x_max[k] - x_min[k]), with the bounds taken

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "checks.hpp"
 #include "host_binding.hpp"
+#include "memory.hpp"
 #include "pair_evaluation.hpp"
 #include "scratch.hpp"
 
@@ -29,10 +31,22 @@ void Evaluate(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const QueryPreparation prep = host::RequireQueryPreparation(M_encoding, x_center, q.nx, doEncoding);
   const double* points = q.QueryPoints();
   const double* triples = alpha_pairs.Require(CheckedMul(3, CountOf(npairs)));
+  MemoryPlan()
+      .Doubles(CountOf(q.neval))
+      .Bytes(host::EvaluationScratchBytes(q.nx, q.ntraining))
+      .Bytes(CheckedMul(CountOf(npairs), sizeof(PairTerm)))
+      .Require();
   const std::vector<PairTerm> terms = ReadPairTerms(triples, npairs, q.ntraining, "input 7 (alpha_pairs)");
+  const double* training = q.TrainingPoints();
+
+  // The model must be finite (of alpha_pairs, the npairs coefficients); query points may hold NaN.
+  RequireFinite(q.x_training.Label().c_str(), training, CheckedMul(CountOf(q.nx), CountOf(q.ntraining)));
+  RequireFiniteEvery(alpha_pairs.Label().c_str(), triples, CountOf(npairs), 2, 3);
+  host::RequireFiniteEncoding(M_encoding, x_center, prep, q.nx);
+  host::RequireFiniteKernel(kernel, 12, kernelParam, 13, poly_power);
 
   double* f = out.Create(0, 1, CountOf(q.neval));
-  EvaluatePairs(q.TrainingPoints(), points, q.neval, q.nx, q.ntraining, terms, prep, kernel, kernelParam, poly_power,
+  EvaluatePairs(training, points, q.neval, q.nx, q.ntraining, terms, prep, kernel, kernelParam, poly_power,
                 f);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "errors.hpp"
+#include "interrupt.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
@@ -55,10 +56,12 @@ void EvaluatePairs(const double* x_training, const double* x_eval, int neval, in
   PreparedQuery query(nx, prep);
   std::vector<double> row = AllocateDoubles(CountOf(ntraining));
   const std::size_t dim = CountOf(nx);
+  StopPoller poller;
   for (std::size_t i = 0; i < CountOf(neval); ++i) {
     const double* z = query.Prepare(x_eval + i * dim);
     KernelRow(z, x_training, nx, ntraining, kernel, kernelParam, poly_power, row.data());
     result[i] = PairSum(row.data(), terms);
+    poller.Add(CountOf(ntraining) * (dim + 1) + terms.size());
   }
 }
 

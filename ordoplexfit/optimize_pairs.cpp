@@ -10,6 +10,7 @@
 
 
 #include "interrupt.hpp"
+#include "memory.hpp"
 #include "parallel.hpp"
 #include "scratch.hpp"
 
@@ -29,6 +30,23 @@ constexpr std::size_t kThreadedEntries = std::size_t{1} << 16;
 
 }  // namespace
 
+std::size_t CountPairs(const double* P_margins, int ntraining) {
+  const std::size_t cells = CheckedMul(CountOf(ntraining), CountOf(ntraining));
+  std::size_t npairs = 0;
+  for (std::size_t c = 0; c < cells; ++c)
+    if (P_margins[c] != 0.0) ++npairs;
+  return npairs;
+}
+
+std::size_t PairScratchBytes(std::size_t npairs, std::size_t pairMatrixBudgetBytes) {
+  // The records, alpha, Qalpha, the two index arrays and the dense pair matrix when it fits.
+  const std::size_t perPair = sizeof(PairConstraint) + 2 * sizeof(double) + 2 * sizeof(int);
+  MemoryPlan plan;
+  plan.Bytes(CheckedMul(npairs, perPair));
+  if (PairMatrixFits(npairs, pairMatrixBudgetBytes)) plan.Doubles(CheckedMul(npairs, npairs));
+  return plan.total();
+}
+
 bool PairMatrixFits(std::size_t npairs, std::size_t budgetBytes) {
   const std::size_t bytes = DoubleBytes(CheckedMul(npairs, npairs));
   return bytes != kUnallocatable && bytes <= budgetBytes;
@@ -37,11 +55,7 @@ bool PairMatrixFits(std::size_t npairs, std::size_t budgetBytes) {
 TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margins, const double* C_bounds, int niter,
                            std::size_t pairMatrixBudgetBytes) {
   const std::size_t N = CountOf(ntraining);
-  const std::size_t cells = CheckedMul(N, N);
-
-  std::size_t npairs = 0;
-  for (std::size_t c = 0; c < cells; ++c)
-    if (P_margins[c] != 0.0) ++npairs;
+  const std::size_t npairs = CountPairs(P_margins, ntraining);
 
   TrainedPairs result;
   result.pairs = AllocateArray<PairConstraint>(npairs);
@@ -57,8 +71,9 @@ TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margi
   std::vector<PairConstraint>& pairs = result.pairs;
 
   // Column by column, each column top to bottom; every variable starts at its bound.
+  StopPoller poller;
   std::size_t t = 0;
-  for (std::size_t i = 0; i < N; ++i)
+  for (std::size_t i = 0; i < N; ++i) {
     for (std::size_t r = 0; r < N; ++r)
       if (P_margins[r + i * N] != 0.0) {
         better[t] = static_cast<int>(i);
@@ -66,6 +81,8 @@ TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margi
         alpha[t] = C_bounds[r + i * N];
         ++t;
       }
+    poller.Add(N);
+  }
 
   // Pair matrix (dense form) and Qalpha(t) = sum_u Q(t, u) alpha_u in
   // ascending u. Rows are independent, so threads do not change any bit.
@@ -99,8 +116,10 @@ TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margi
   }
 
   if (npairs == 0) return result;  // no variable to visit
-  StopPoller poller;
-  for (int k = 0; k < niter; ++k) {
+  // A whole sweep that changes nothing ends the steps: every later sweep
+  // would repeat it exactly, so the result is the same bits.
+  std::size_t unchanged = 0;
+  for (int k = 0; k < niter && unchanged < npairs; ++k) {
     poller.Add(1);
     const std::size_t v = static_cast<std::size_t>(k) % npairs;
     const PairConstraint& pair = pairs[v];
@@ -110,8 +129,11 @@ TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margi
     if (pair.bound < c) c = pair.bound;
     if (c < 0.0) c = 0.0;
     const double delta = c - av;
-    if (delta == 0.0) continue;
-    if (!(delta * (G - 0.5 * pair.qSelf * delta) > 0)) continue;
+    if (delta == 0.0 || !(delta * (G - 0.5 * pair.qSelf * delta) > 0)) {
+      ++unchanged;
+      continue;
+    }
+    unchanged = 0;
     alpha[v] = c;
     if (dense) {
       const double* Qv = Q.data() + v * npairs;

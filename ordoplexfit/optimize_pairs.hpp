@@ -31,6 +31,13 @@ struct TrainedPairs {
   bool densePairMatrix = false;       // which form of the pair matrix the steps read
 };
 
+// The number of pairs P_margins states: its ntraining^2 entries that compare
+// unequal to 0.0 (NaN and negative entries count, -0.0 does not).
+std::size_t CountPairs(const double* P_margins, int ntraining);
+
+// Bytes that OptimizePairs holds at once for `npairs` pairs.
+std::size_t PairScratchBytes(std::size_t npairs, std::size_t pairMatrixBudgetBytes = kPairMatrixBudgetBytes);
+
 // True when the dense pair matrix of `npairs` pairs fits `budgetBytes`.
 bool PairMatrixFits(std::size_t npairs, std::size_t budgetBytes);
 

@@ -4,7 +4,9 @@
 //         epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center, doEncoding, poly_offset, poly_power)
 #include <cstddef>
 
+#include "checks.hpp"
 #include "host_binding.hpp"
+#include "memory.hpp"
 #include "pair_learning.hpp"
 #include "scratch.hpp"
 
@@ -38,6 +40,28 @@ void Train(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const double* bounds = C_bounds.Require(cells);
   const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
 
+  // Non-finite values and negative bounds in what the call uses, in argument
+  // order: of C_bounds only the entries of stated pairs; epsilon is not used.
+  RequireFinite(x_training.Label().c_str(), points, CheckedMul(dim, N));
+  RequireFinite(P_margins.Label().c_str(), margins, cells);
+  RequireStatedBounds(C_bounds.Label().c_str(), bounds, margins, cells);
+  if (encoding.M_encoding != nullptr) RequireFinite(M_encoding.Label().c_str(), encoding.M_encoding, CheckedMul(dim, dim));
+  if (kernel == kGaussianKernel) {
+    RequireFinite(host::Label(9, "sigma_A").c_str(), sigma_A);
+    RequireFinite(host::Label(10, "sigma_Pow").c_str(), sigma_Pow);
+  }
+  if (encoding.x_center != nullptr) RequireFinite(x_center.Label().c_str(), encoding.x_center, dim);
+  if (kernel == kPolynomialKernel) {
+    RequireFinite(host::Label(13, "poly_offset").c_str(), poly_offset);
+    RequireFinite(host::Label(14, "poly_power").c_str(), poly_power);
+  }
+
+  MemoryPlan()
+      .Doubles(CheckedMul(dim, N))
+      .Doubles(CheckedMul(3, cells))
+      .Doubles(2)
+      .Bytes(LearningPairsScratchBytes(nx, ntraining, CountPairs(margins, ntraining)))
+      .Require();
   double* x_encoded = out.Create(0, dim, N);
   double* alpha_pairs = out.Create(1, CheckedMul(3, cells), 1);
   double* kernelScale = out.Create(2, 1, 1);

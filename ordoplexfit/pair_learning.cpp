@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "memory.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
@@ -25,6 +26,17 @@ void LearningPairs(const double* x_training, double* x_encoded, const double* P_
     alpha_pairs[3 * t + 1] = trained.pairs[t].worse;
     alpha_pairs[3 * t + 2] = trained.alpha[t];
   }
+}
+
+std::size_t LearningPairsScratchBytes(int nx, int ntraining, std::size_t npairs) {
+  const std::size_t N = CountOf(ntraining);
+  // K, the transposed points of the Gram matrix, the encoding's centred point, the optimizer's blocks.
+  return MemoryPlan()
+      .Doubles(CheckedMul(N, N))
+      .Doubles(CheckedMul(N, CountOf(nx)))
+      .Doubles(CountOf(nx))
+      .Bytes(PairScratchBytes(npairs))
+      .total();
 }
 
 }  // namespace ordo

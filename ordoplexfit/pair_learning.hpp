@@ -29,4 +29,7 @@ void LearningPairs(const double* x_training, double* x_encoded, const double* P_
                    double* kernelScale, double poly_offset, double poly_power,
                    std::size_t pairMatrixBudgetBytes = kPairMatrixBudgetBytes);
 
+// Bytes of scratch that LearningPairs holds at once for `npairs` stated pairs.
+std::size_t LearningPairsScratchBytes(int nx, int ntraining, std::size_t npairs);
+
 }  // namespace ordo

@@ -4,7 +4,9 @@
 //                   doEncoding, bias, kernel, kernelParam, poly_power)
 #include <cstddef>
 
+#include "checks.hpp"
 #include "host_binding.hpp"
+#include "memory.hpp"
 #include "regression_evaluation.hpp"
 #include "scratch.hpp"
 
@@ -28,9 +30,18 @@ void Gateway(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const QueryPreparation prep = host::RequireQueryPreparation(M_encoding, x_center, q.nx, doEncoding);
   const double* queries = q.QueryPoints();
   const double* coefficients = alpha.Require(CountOf(q.ntraining));
+  const double* training = q.TrainingPoints();
 
+  // The model must be finite; query points may hold NaN.
+  RequireFinite(q.x_training.Label().c_str(), training, CheckedMul(CountOf(q.nx), CountOf(q.ntraining)));
+  RequireFinite(alpha.Label().c_str(), coefficients, CountOf(q.ntraining));
+  host::RequireFiniteEncoding(M_encoding, x_center, prep, q.nx);
+  RequireFinite(host::Label(10, "bias").c_str(), bias);
+  host::RequireFiniteKernel(kernel, 12, kernelParam, 13, poly_power);
+
+  MemoryPlan().Doubles(CountOf(q.neval)).Bytes(host::EvaluationScratchBytes(q.nx, q.ntraining)).Require();
   double* f = out.Create(0, 1, CountOf(q.neval));
-  EvaluateRegression(q.TrainingPoints(), queries, q.neval, q.nx, q.ntraining, coefficients, bias, prep, kernel,
+  EvaluateRegression(training, queries, q.neval, q.nx, q.ntraining, coefficients, bias, prep, kernel,
                      kernelParam, poly_power, f);
 }
 

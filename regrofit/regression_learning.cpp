@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "memory.hpp"
 #include "optimize_regression.hpp"
 #include "scratch.hpp"
 
@@ -21,6 +22,18 @@ void LearningRegression(const double* x_training, const double* y_training, doub
   OptimizeRegression(ntraining, K.get(), y_training, epsilon, C_bounds, tolerance, niter, alpha, &b, steps);
   *bias = b;
   *kernelScale = scale;
+}
+
+std::size_t LearningRegressionScratchBytes(int nx, int ntraining) {
+  const std::size_t N = CountOf(ntraining);
+  // K, the transposed points of the Gram matrix, the encoding's centred
+  // point, the optimizer's five arrays of 2N and its block extremes.
+  return MemoryPlan()
+      .Doubles(CheckedMul(N, N))
+      .Doubles(CheckedMul(N, CountOf(nx)))
+      .Doubles(CountOf(nx))
+      .Doubles(CheckedMul(N, 12))
+      .total();
 }
 
 }  // namespace ordo

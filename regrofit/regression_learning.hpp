@@ -5,6 +5,8 @@
 // targets to within epsilon wherever the bounds C_bounds allow.
 #pragma once
 
+#include <cstddef>
+
 #include "kernels.hpp"
 
 namespace ordo {
@@ -22,5 +24,8 @@ void LearningRegression(const double* x_training, const double* y_training, doub
                         const double* M_encoding, double sigma_A, double sigma_Pow, const double* x_center,
                         int doEncoding, double* alpha, double* kernelScale, double* bias, double poly_offset,
                         double poly_power, int* steps = nullptr);
+
+// Bytes of scratch that LearningRegression holds at once.
+std::size_t LearningRegressionScratchBytes(int nx, int ntraining);
 
 }  // namespace ordo

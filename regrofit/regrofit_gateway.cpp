@@ -4,7 +4,9 @@
 //         epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center, doEncoding, poly_offset, poly_power)
 #include <cstddef>
 
+#include "checks.hpp"
 #include "host_binding.hpp"
+#include "memory.hpp"
 #include "regression_learning.hpp"
 #include "scratch.hpp"
 
@@ -38,6 +40,28 @@ void Gateway(int nlhs, mxArray* plhs[], const host::Inputs& in) {
   const double* C = C_bounds.Require(points);
   const host::EncodingInputs encoding = host::RequireEncoding(M_encoding, x_center, nx, doEncoding);
 
+  // Non-finite values and negative bounds in what the call uses, in argument order.
+  RequireFinite(x_training.Label().c_str(), x, CheckedMul(dim, points));
+  RequireFinite(y_training.Label().c_str(), y, points);
+  RequireFinite(host::Label(5, "tolerance").c_str(), tolerance);
+  RequireFinite(host::Label(6, "epsilon").c_str(), epsilon);
+  RequireBounds(C_bounds.Label().c_str(), C, points);
+  if (encoding.M_encoding != nullptr) RequireFinite(M_encoding.Label().c_str(), encoding.M_encoding, CheckedMul(dim, dim));
+  if (kernel == kGaussianKernel) {
+    RequireFinite(host::Label(10, "sigma_A").c_str(), sigma_A);
+    RequireFinite(host::Label(11, "sigma_Pow").c_str(), sigma_Pow);
+  }
+  if (encoding.x_center != nullptr) RequireFinite(x_center.Label().c_str(), encoding.x_center, dim);
+  if (kernel == kPolynomialKernel) {
+    RequireFinite(host::Label(14, "poly_offset").c_str(), poly_offset);
+    RequireFinite(host::Label(15, "poly_power").c_str(), poly_power);
+  }
+
+  MemoryPlan()
+      .Doubles(CheckedMul(dim, points))
+      .Doubles(points + 2)
+      .Bytes(LearningRegressionScratchBytes(nx, ntraining))
+      .Require();
   double* x_encoded = out.Create(0, dim, points);
   double* alpha = out.Create(1, points, 1);
   double* kernelScale = out.Create(2, 1, 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -52,10 +53,13 @@ std::vector<double> PlainOptimizeL(int N, const std::vector<double>& C, double e
 }
 
 std::vector<double> Optimize(int N, const std::vector<double>& C, double epsilon, int niter,
-                             const std::vector<double>& K, RankingForm form = RankingForm::kFull) {
+                             const std::vector<double>& K, RankingForm form = RankingForm::kFull,
+                             int* steps = nullptr, const unsigned* seed = nullptr) {
   const std::size_t n = N > 1 ? N - 1 : 0;
   std::vector<double> Q(n * n), alpha(n), ns(n);
-  OptimizeL(N, C.data(), epsilon, niter, K.data(), Q.data(), alpha.data(), ns.data(), Q.data(), form);
+  const int taken = OptimizeL(N, C.data(), epsilon, niter, K.data(), Q.data(), alpha.data(), ns.data(), Q.data(),
+                              form, seed);
+  if (steps != nullptr) *steps = taken;
   return alpha;
 }
 
@@ -147,6 +151,53 @@ TEST(OptimizeL, AcceptanceRulesDiffer) {
   // epsilon 1: d is about -8.7, and epsilon < d/2 - s holds, so the step is taken.
   std::srand(1);
   EXPECT_NEAR(Optimize(2, {10}, 1.0, 1, K, RankingForm::kCompact)[0], 1.0 / q, 1e-12);
+}
+
+// A whole sweep without a taken step ends the steps: the bits are those of
+// every step taken, and a budget of 2^31-1 steps ends as soon as it settles.
+TEST(OptimizeL, EndsEarlyWithTheBitsOfEveryStep) {
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> u(-2.0, 2.0);
+  for (int N : {2, 4, 9, 25}) {
+    std::vector<double> x(N * 2), C(N - 1);
+    for (double& v : x) v = u(rng);
+    for (double& c : C) c = std::fabs(u(rng)) * 3;
+    const auto K = GaussianGram(x, N, 2);
+    for (RankingForm form : {RankingForm::kFull, RankingForm::kCompact}) {
+      const int niter = 2000 * N;
+      std::srand(9);
+      const auto want = PlainOptimizeL(N, C, 0.4, niter, K, form);
+      int steps = 0, unbounded = 0;
+      std::srand(9);
+      const auto got = Optimize(N, C, 0.4, niter, K, form, &steps);
+      std::srand(9);
+      const auto settled = Optimize(N, C, 0.4, std::numeric_limits<int>::max(), K, form, &unbounded);
+      EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(double)), 0) << "N=" << N;
+      EXPECT_LT(steps, niter) << "N=" << N << ": never settled";
+      EXPECT_EQ(unbounded, steps) << "N=" << N;
+      EXPECT_EQ(std::memcmp(want.data(), settled.data(), want.size() * sizeof(double)), 0) << "N=" << N;
+    }
+  }
+}
+
+// With a seed the compact start draws from mt19937 (upper 31 bits of each
+// value) and leaves the C library's sequence alone.
+TEST(OptimizeL, SeededCompactStartRepeatsAndLeavesRandAlone) {
+  const std::vector<double> x = {0, 1, 3, 4, 8}, C = {1, 2, 3, 4};
+  const auto K = GaussianGram(x, 5, 1);
+  const unsigned seed = 2026;
+  std::mt19937 draws(seed);
+  std::srand(3);
+  const int next = std::rand();
+  std::srand(3);
+  const auto alpha = Optimize(5, C, 1.0, 0, K, RankingForm::kCompact, nullptr, &seed);
+  EXPECT_EQ(std::rand(), next);
+  for (int p = 0; p < 4; ++p)
+    EXPECT_EQ(alpha[p], (((draws() >> 1) * 0.05) * std::ldexp(1.0, -31) + 0.95) * C[p]) << p;
+  const unsigned other = 2027;
+  EXPECT_EQ(Optimize(5, C, 1.0, 40, K, RankingForm::kCompact, nullptr, &seed),
+            Optimize(5, C, 1.0, 40, K, RankingForm::kCompact, nullptr, &seed));
+  EXPECT_NE(Optimize(5, C, 1.0, 0, K, RankingForm::kCompact, nullptr, &other), alpha);
 }
 
 }  // namespace

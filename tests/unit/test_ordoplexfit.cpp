@@ -104,14 +104,16 @@ TEST(OrdoplexfitOptimizer, DenseAndOnTheFlyGiveThePlainBits) {
         P[c] = stated(rng) ? value(rng) : 0.0;
         C[c] = 3.0 * std::fabs(value(rng));
       }
-      const int niter = 5 * N * N + 3;
-      const PlainResult want = PlainOptimizePairs(K, N, P, C, niter);
-      const TrainedPairs dense = OptimizePairs(K.data(), N, P.data(), C.data(), niter, std::size_t{1} << 40);
-      const TrainedPairs onTheFly = OptimizePairs(K.data(), N, P.data(), C.data(), niter, 0);
-      EXPECT_TRUE(dense.densePairMatrix);
-      EXPECT_TRUE(onTheFly.densePairMatrix == want.alpha.empty());
-      ExpectMatchesPlain(dense, want, "dense");
-      ExpectMatchesPlain(onTheFly, want, "on the fly");
+      // The longer budget lets the steps settle, so the early end is taken.
+      for (const int niter : {5 * N * N + 3, 300 * N * N + 1}) {
+        const PlainResult want = PlainOptimizePairs(K, N, P, C, niter);
+        const TrainedPairs dense = OptimizePairs(K.data(), N, P.data(), C.data(), niter, std::size_t{1} << 40);
+        const TrainedPairs onTheFly = OptimizePairs(K.data(), N, P.data(), C.data(), niter, 0);
+        EXPECT_TRUE(dense.densePairMatrix);
+        EXPECT_TRUE(onTheFly.densePairMatrix == want.alpha.empty());
+        ExpectMatchesPlain(dense, want, "dense");
+        ExpectMatchesPlain(onTheFly, want, "on the fly");
+      }
     }
   }
   EXPECT_TRUE(ordo::PairMatrixFits(100, 80000));

@@ -1,0 +1,105 @@
+"""Ctrl-C during a long call, as a user at Octave's prompt presses it.
+
+Starts octave-cli in a pseudo-terminal, runs long calls of the modules, sends
+SIGINT while each runs, and checks that the prompt comes back within a
+second with the call's <function>:interrupted error, and that the next command
+works. Usage: ctrl_c.py <folder of the modules>
+"""
+import os
+import pty
+import select
+import signal
+import sys
+import time
+
+# name: (set-up, long call)
+LONG_CALLS = {
+    # The regression optimizer with tolerance 0 and no step limit in reach.
+    "regrofit": ("N = 3000; x = randn(10, N); y = sum(x.^2);",
+                 "regrofit(x, y, 10, N, 1e9, 0, 0.1, 100 * ones(N, 1), 0, 1, 1, 1, 0, 0, 0, 0);"),
+    # The ranking optimizer on a problem that does not settle in a few seconds.
+    "ordofit": ("N = 2000; x = randn(10, N);",
+                "ordofit(x, 10, N, intmax('int32'), 1, 1e6 * ones(N - 1, 1), 0, 1, 1, 1, 0, 0, 0, 0, 0);"),
+    # An evaluator over many query points.
+    "ordoeval": ("N = 1000; x = randn(10, N); z = randn(10, 2e6);",
+                 "ordoeval(x, z, 2e6, 10, N, ones(N - 1, 1), 1, 1, 0, 0, 0, 20, 0, 0, 0, 0);"),
+}
+
+
+class Session:
+    def __init__(self, mexdir):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execvp("octave-cli", ["octave-cli", "--norc", "--no-history", "--no-window-system",
+                                     "--interactive", "--no-line-editing"])
+        self.text = ""
+        self.prompts = 0
+        self.wait_prompt(30)
+        self.command("addpath('%s'); randn('seed', 1);" % mexdir, 10)
+
+    def read(self, until, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            ready, _, _ = select.select([self.fd], [], [], 0.02)
+            if ready:
+                try:
+                    chunk = os.read(self.fd, 65536)
+                except OSError:
+                    return False
+                self.text += chunk.decode(errors="replace")
+                if until in self.text:
+                    return True
+        return False
+
+    def wait_prompt(self, timeout):
+        self.prompts += 1
+        return self.read("octave:%d>" % self.prompts, timeout)
+
+    def command(self, line, timeout):
+        self.text = ""
+        os.write(self.fd, (line + "\n").encode())
+        if not self.wait_prompt(timeout):
+            raise RuntimeError("no prompt after: %s\n%s" % (line, self.text))
+        return self.text
+
+    def close(self):
+        try:
+            os.write(self.fd, b"exit\n")
+            os.waitpid(self.pid, 0)
+        except OSError:
+            pass
+
+
+def main():
+    session = Session(sys.argv[1])
+    failures = 0
+    try:
+        for name, (setup, call) in LONG_CALLS.items():
+            session.command(setup, 30)
+            session.text = ""
+            os.write(session.fd, ("disp('started'); tic; try, %s catch e, disp(e.identifier), end, toc\n"
+                                  % call).encode())
+            if not session.read("started", 30):
+                raise RuntimeError("the call did not start: " + session.text)
+            time.sleep(1.0)
+            sent = time.time()
+            os.kill(session.pid, signal.SIGINT)
+            back = session.wait_prompt(10)
+            waited = time.time() - sent
+            output = session.text
+            ok = back and waited < 1.0 and (name + ":interrupted") in output
+            after = session.command("disp(40 + 2)", 10)
+            ok = ok and "42" in after
+            print("%-9s prompt after %.3f s, %s; next command %s" %
+                  (name, waited, "error " + name + ":interrupted" if (name + ":interrupted") in output
+                   else "no interrupted error", "works" if "42" in after else "FAILED"))
+            if not ok:
+                print(output)
+                failures += 1
+    finally:
+        session.close()
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
