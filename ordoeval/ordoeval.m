@@ -28,6 +28,14 @@
 %
 %   Output: a 1-by-neval row of values (1-by-1 for the second form).
 %
+%   The model (training points, coefficients, the divisor or offset and power
+%   the kernel uses, M_encoding and x_center when encoding, x_min and x_max
+%   when rescaling) must be finite (ordoeval:notFinite); query points may hold
+%   NaN, which makes that point's value NaN. A zero Gaussian divisor gives 1
+%   where a query meets a training point and 0 elsewhere; a coordinate whose
+%   range is 0 maps its own value to 0. Ctrl-C stops a long call
+%   (ordoeval:interrupted).
+%
 %   Example:
 %     [xe, alpha, ks] = ordofit (x, nx, n, 20000, 1, 1e3 * ones (n-1, 1), 0, ...
 %                                eye (nx), 1, 1, zeros (nx, 1), 1, 0, 1, 0);

@@ -7,6 +7,7 @@
 %   [x_encoded, alpha, kernelScale] = ordofit (x_training, nx, ntraining, niter,
 %       epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center,
 %       doEncoding, verbose)
+%   [x_encoded, alpha, kernelScale] = ordofit (..., verbose, seed)
 %
 %   The model f(x) = sum_p alpha(p) * (k(x_p, x) - k(x_p+1, x)) scores every
 %   training point at least epsilon above the next one (as far as the bounds
@@ -29,9 +30,22 @@
 %     poly_power
 %     doNormalization  1 to rescale each coordinate to [0, 1] after encoding
 %   The compact form (13 inputs) always uses the Gaussian kernel, starts from
-%   random coefficients between 0.95 and 1 times the bounds (from the C
-%   library's rand()), accepts a step with epsilon added to its gain, and,
-%   when verbose is 1, prints its arguments.
+%   random coefficients between 0.95 and 1 times the bounds, accepts a step
+%   with epsilon added to its gain, and, when verbose is 1, prints its
+%   arguments. With 13 inputs the start comes from the C library's rand(),
+%   which the process shares and nothing seeds, so repeated calls differ and
+%   Octave's own rand seeding has no effect. Pass a 14th input, an integer
+%   seed, to draw the start from the call's own generator (mt19937): the same
+%   seed gives the same result to the last bit.
+%
+%   The optimizer stops early once a whole sweep over the coefficients changes
+%   nothing, which cannot change the result. Training points, epsilon, the
+%   bounds, and the encoding and kernel parameters the call uses must be
+%   finite (ordofit:notFinite) and the bounds non-negative (ordofit:badBound).
+%   A zero Gaussian divisor (all points equal, sigma_A 0) and a coordinate
+%   that is constant under rescaling take their limits instead of NaN.
+%   Ctrl-C stops a long call (ordofit:interrupted); a call that needs more
+%   memory than the system can give is refused first (ordofit:outOfMemory).
 %
 %   Outputs:
 %     x_encoded    nx-by-ntraining training points as the kernel saw them

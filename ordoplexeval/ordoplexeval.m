@@ -30,6 +30,12 @@
 %   Output:
 %     f            1-by-neval row of values
 %
+%   The model (training points, the npairs coefficients, the divisor or offset
+%   and power the kernel uses, M_encoding and x_center when encoding) must be
+%   finite (ordoplexeval:notFinite); query points may hold NaN, which makes
+%   that point's value NaN. A zero Gaussian divisor takes its limit instead of
+%   NaN. Ctrl-C stops a long call (ordoplexeval:interrupted).
+%
 %   Example:
 %     x = [0 1 2 3];
 %     P = zeros (4);  P(2, 1) = 1;  P(4, 3) = 1;

@@ -37,6 +37,15 @@
 %     kernelScale  2*sigma^2; pass it to ordoplexeval as kernelParam (Gaussian)
 %     npairs       number of triples (nonzero entries of P_margins)
 %
+%   Training points, the stated margins (every nonzero entry of P_margins, NaN
+%   included), the bounds of stated pairs, and the encoding and kernel
+%   parameters the call uses must be finite (ordoplexfit:notFinite); those
+%   bounds must be non-negative (ordoplexfit:badBound). Bounds where no pair
+%   is stated, and epsilon, are not read. The optimizer stops early once a
+%   whole sweep changes nothing, which cannot change the result. Ctrl-C stops
+%   a long call (ordoplexfit:interrupted); a call that needs more memory than
+%   the system can give is refused first (ordoplexfit:outOfMemory).
+%
 %   Example:
 %     x = [0 1 2 3];                      % four points in one dimension
 %     P = zeros (4);  P(2, 1) = 1;  P(4, 3) = 1;  % point 1 above 2, point 3 above 4

@@ -31,6 +31,12 @@
 %   A call whose x_training is not nx-by-ntraining returns no output.
 %   Bad input raises an error with an identifier regroeval:<reason>.
 %
+%   The model (training points, coefficients, bias, the divisor or offset and
+%   power the kernel uses, M_encoding and x_center when encoding) must be
+%   finite (regroeval:notFinite); query points may hold NaN, which makes that
+%   point's value NaN. A zero Gaussian divisor takes its limit instead of NaN.
+%   Ctrl-C stops a long call (regroeval:interrupted).
+%
 %   Example:
 %     x = linspace (0, 2*pi, 40);  y = sin (x);  n = numel (x);
 %     [xe, alpha, ks, b] = regrofit (x, y, 1, n, 10000, 1e-3, 0.05, 10*ones(n,1), 0, 1, 1, 1, 0, 0, 0, 0);

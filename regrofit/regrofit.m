@@ -37,6 +37,13 @@
 %   A call whose x_training is not nx-by-ntraining returns no outputs.
 %   Bad input raises an error with an identifier regrofit:<reason>.
 %
+%   Training points, targets, tolerance, epsilon, the bounds, and the encoding
+%   and kernel parameters the call uses must be finite (regrofit:notFinite);
+%   the bounds must be non-negative (regrofit:badBound). A zero Gaussian
+%   divisor takes its limit (1 for equal points, 0 otherwise) instead of NaN.
+%   Ctrl-C stops a long call (regrofit:interrupted); a call that needs more
+%   memory than the system can give is refused first (regrofit:outOfMemory).
+%
 %   Example:
 %     x = linspace (0, 2*pi, 40);  y = sin (x);  n = numel (x);
 %     [xe, alpha, ks, b] = regrofit (x, y, 1, n, 10000, 1e-3, 0.05, 10*ones(n,1), 0, 1, 1, 1, 0, 0, 0, 0);

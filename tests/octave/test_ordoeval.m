@@ -81,3 +81,11 @@
 %!error id=ordoeval:badInteger ordoeval (xt, q, Inf, 2, 4, alpha, 1, M, c, 1, 0, 1.7, 0, 0, 0, 0)
 %!test  # the session goes on after the errors above
 %! assert (numel (ordoeval (xt, q, 4, 2, 4, alpha, 1, M, c, 1, 0, 1.7, 0, 0, 0, 0)), 4);
+
+## A model with a non-finite part is refused; query points may hold NaN.
+%!error id=ordoeval:notFinite ordoeval ([0 1 2], 0.5, 1, 1, 3, [1; NaN], 2, 1, 0, 0, 0, 2, 0, 0, 0, 0)
+%!error id=ordoeval:notFinite ordoeval ([0 1 2], 0.5, 1, 3, [1; 1], Inf, 1, 0, 0)
+%!error id=ordoeval:notFinite ordoeval ([0 1 2], 0.5, 1, 1, 3, [1; 1], 2, 1, 0, 0, 0, 2, 0, 1, 0, NaN)
+%!assert (isnan (ordoeval ([0 1 2], NaN, 1, 1, 3, [1; 1], 2, 1, 0, 0, 0, 2, 0, 0, 0, 0)))
+## A zero divisor takes its limit: 1 at the training point the query meets.
+%!assert (ordoeval ([0 1 2], [0 1 0.5], 3, 1, 3, [1; 2], 2, 1, 0, 0, 0, 0, 0, 0, 0, 0), [1 1 0])

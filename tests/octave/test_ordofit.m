@@ -138,3 +138,51 @@
 %! assert (xe, x);
 %! ordofit (args{:});
 %! assert (ans, x);
+
+## Numbers that would spoil the model are refused, naming the input and element.
+%!error <input 1 \(x_training\) must be finite; element 4 is NaN> ...
+%!  ordofit ([1 2 3; 4 NaN 6], 2, 3, 10, 1, [1 1], 0, 1, 1, 1, 0, 0, 0, 0, 0)
+%!error id=ordofit:notFinite ordofit (x, nx, n, 10, Inf, C, 0, eye(nx), 1, 1, zeros(nx,1), 1, 0, 1, 0)
+%!error <element 2 is -1> ordofit (x, nx, n, 10, 1, [1; -1; NaN; C(4:end)], 0, eye(nx), 1, 1, zeros(nx,1), 1, 0, 1, 0)
+%!error id=ordofit:badBound ordofit (x, nx, n, 10, 1, -C, 0, eye(nx), 1, 1, zeros(nx,1), 1, 0, 1, 0)
+%!error id=ordofit:notFinite ordofit (x, nx, n, 10, 1, C, 0, eye(nx), NaN, 1, zeros(nx,1), 1, 0)
+%!test  # inputs the call does not use are not checked
+%! a = args; a{8} = NaN (nx); a{12} = 0;    # encoding off: M_encoding unused
+%! ordofit (a{:});
+%! a = args; a{9} = NaN; a{7} = 1;           # polynomial kernel: no width
+%! ordofit (a{:});
+
+## Degenerate kernels take their limits: identical points and a constant
+## coordinate under rescaling leave the model finite.
+%!test
+%! xs = [x, x(:, end)];                      # the last point twice
+%! xs(2, :) = 7;                             # one coordinate constant
+%! [xe, alpha, ks, xmin, xmax] = ordofit (xs, nx, n+1, 500, 1, ones (n, 1), 0, eye(nx), 1, 1, zeros(nx,1), 1, 0, 1, 1);
+%! assert (xe(2, :), zeros (1, n+1));
+%! assert (all (isfinite (alpha)));
+%! f = ordoeval (xe, xs, n+1, nx, n+1, alpha, ks, eye(nx), zeros(nx,1), 1, 0, ks, 1, 1, xmin, xmax);
+%! assert (all (isfinite (f)));
+%! [~, alpha0, ks0] = ordofit (xs, nx, n+1, 500, 1, ones (n, 1), 0, eye(nx), 0, 1, zeros(nx,1), 1, 0, 1, 1);
+%! assert (ks0, 0);                          # sigma_A 0: a zero divisor
+%! assert (all (isfinite (alpha0)));
+
+## A converged problem ends early: the largest step budget returns at once,
+## with the bits of a smaller budget that runs to the same end.
+%!test
+%! a = args; a{4} = intmax ("int32");
+%! tic; [~, alpha] = ordofit (a{:}); t = toc;
+%! a{4} = 200000;
+%! [~, alpha2] = ordofit (a{:});
+%! assert (alpha, alpha2);
+%! assert (t < 5);
+
+## A seed makes the compact form's random start repeatable and leaves rand() alone.
+%!test
+%! s = {x, nx, n, 0, 1, C, 0, eye(nx), 0.5, 1, zeros(nx,1), 1, 0};
+%! [~, a1] = ordofit (s{:}, 42);
+%! [~, a2] = ordofit (s{:}, 42);
+%! [~, a3] = ordofit (s{:}, 43);
+%! assert (a1, a2);
+%! assert (any (a1 != a3));
+%! assert (all (a1 >= 0.95 * C & a1 < C));
+%!error id=ordofit:badInteger ordofit (x, nx, n, 0, 1, C, 0, eye(nx), 0.5, 1, zeros(nx,1), 1, 0, NaN)

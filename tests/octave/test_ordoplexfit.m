@@ -101,3 +101,12 @@
 %! end
 %! [~, ~, ~, np] = ordoplexfit (args{:});   % the session goes on
 %! assert (np, 4);
+
+## Only stated pairs' bounds are read, and checked; a NaN margin states a pair.
+%!test
+%! P = zeros (3); P(2, 1) = 1; C = NaN (3); C(2, 1) = 4;
+%! [~, ap, ~, np] = ordoplexfit ([0 1 2], P, 1, 3, 10, NaN, C, 0, 1, 1, 1, 0, 1, 0, 0);
+%! assert (np, 1);
+%!error id=ordoplexfit:badBound ordoplexfit ([0 1 2], [0 0 0; 1 0 0; 0 0 0], 1, 3, 10, 0, -ones (3), 0, 1, 1, 1, 0, 1, 0, 0)
+%!error <element 3 is NaN> ordoplexfit ([0 1 2], [0 0 NaN; 1 0 0; 0 0 0]', 1, 3, 10, 0, ones (3), 0, 1, 1, 1, 0, 1, 0, 0)
+%!error id=ordoplexeval:notFinite ordoplexeval ([0 1 2], 1, 1, 1, 3, 1, [0; 1; NaN], 0, 1, 0, 0, 0, 1, 0)

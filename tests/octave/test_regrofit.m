@@ -108,3 +108,16 @@
 %! assert (! isempty (strfind (text, "Example")));
 %! text = evalc ("help regroeval");
 %! assert (! isempty (strfind (text, "f = regroeval")));
+
+## Numbers that would spoil the model are refused; the session goes on.
+%!shared xr, yr
+%! xr = linspace (0, 1, 6); yr = sin (xr);
+%!error <input 2 \(y_training\) must be finite; element 3 is NaN> ...
+%!  regrofit (xr, [yr(1:2) NaN yr(4:6)], 1, 6, 100, 1e-3, 0.1, ones (6, 1), 0, 1, 1, 1, 0, 0, 0, 0)
+%!error id=regrofit:badBound regrofit (xr, yr, 1, 6, 100, 1e-3, 0.1, [1 1 -1 1 1 1], 0, 1, 1, 1, 0, 0, 0, 0)
+%!error id=regrofit:notFinite regrofit (xr, yr, 1, 6, 100, NaN, 0.1, ones (6, 1), 0, 1, 1, 1, 0, 0, 0, 0)
+%!error id=regroeval:notFinite regroeval (xr, xr, 6, 1, 6, ones (6, 1), 0, 1, 0, 0, NaN, 0, 1, 0)
+%!test  # query points may hold NaN: only that value is NaN
+%! [xe, alpha, ks, b] = regrofit (xr, yr, 1, 6, 100, 1e-3, 0.1, ones (6, 1), 0, 1, 1, 1, 0, 0, 0, 0);
+%! f = regroeval (xe, [0.5 NaN 0.2], 3, 1, 6, alpha, ks, 1, 0, 0, b, 0, ks, 0);
+%! assert (isnan (f(2)) && all (isfinite (f([1 3]))));
