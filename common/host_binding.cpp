@@ -134,6 +134,30 @@ double* Outputs::Create(int slot, std::size_t rows, std::size_t cols) {
   return mxGetPr(out);
 }
 
+void Outputs::CreateString(int slot, const char* text) {
+  if (slot >= stored_) return;
+  mxArray* out = mxCreateString(text);
+  if (out == nullptr) throw OutOfMemory(0);
+  plhs_[slot] = out;
+}
+
+void Outputs::CreateStruct(int slot, std::initializer_list<std::pair<const char*, const char*>> fields) {
+  if (slot >= stored_) return;
+  std::vector<const char*> names;
+  for (const auto& field : fields) names.push_back(field.first);
+  mxArray* out = mxCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
+  if (out == nullptr) throw OutOfMemory(0);
+  for (const auto& field : fields) {
+    mxArray* value = mxCreateString(field.second);
+    if (value == nullptr) {
+      mxDestroyArray(out);
+      throw OutOfMemory(0);
+    }
+    mxSetField(out, 0, field.first, value);
+  }
+  plhs_[slot] = out;
+}
+
 void Printf(const char* format, ...) {
   char text[1024];
   va_list args;

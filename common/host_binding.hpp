@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "errors.hpp"
@@ -108,6 +109,11 @@ class Outputs {
   Outputs(int nlhs, mxArray** plhs, int available);
   // A zero-filled rows-by-cols double matrix for output `slot`; returns its data.
   double* Create(int slot, std::size_t rows, std::size_t cols);
+  // A character row vector holding `text`, for output `slot` when requested.
+  void CreateString(int slot, const char* text);
+  // A 1-by-1 struct whose fields (name, text) hold character row vectors,
+  // for output `slot` when requested.
+  void CreateStruct(int slot, std::initializer_list<std::pair<const char*, const char*>> fields);
 
  private:
   int stored_;

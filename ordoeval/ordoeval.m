@@ -36,3 +36,5 @@
 %     [~, best_first] = sort (f, 'descend');
 %
 %   See also ORDOFIT, ORDERLOSS.
+%
+%   ordo @ORDO_VERSION@
