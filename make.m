@@ -5,10 +5,14 @@ function make(varargin)
 %   make ordofit ordoeval      build only these
 %   make('outdir', DIR, ...)   build into DIR instead
 %
-% The function list and each function's sources are read from the
-% CMakeLists.txt files, so this script and the CMake build stay in step.
-% Results depend on the arithmetic order, so the compiler must not fuse
-% multiply-adds (-ffp-contract=off) and must not use fast-math.
+% The functions and their sources come from sources.txt, the list that the
+% CMake build reads too, and the version from VERSION. Each module is compiled
+% from its sources with the project's flags: results depend on the arithmetic
+% order, so the compiler must not fuse multiply-adds (-ffp-contract=off) and
+% must not use fast-math. Each help file is copied beside its module with the
+% version filled in; a function written in .m code (a folder <name>/ holding
+% <name>.m) is copied with its private/ folder. Add the output folder to the
+% path to use the functions.
 root = fileparts(mfilename('fullpath'));
 outdir = fullfile(root, 'build', 'mex');
 names = {};
@@ -22,12 +26,14 @@ while k <= numel(varargin)
     k = k + 1;
   end
 end
-listed = regexp(fileread(fullfile(root, 'CMakeLists.txt')), 'set\(ORDO_FUNCTIONS([^)]*)\)', 'tokens', 'once');
-all_names = strsplit(strtrim(listed{1}));
+
+ordo_ver = strtrim(fileread(fullfile(root, 'VERSION')));
+list = read_sources(root);
+m_functions = find_m_functions(root, list.functions);
 if isempty(names)
-  names = all_names;
+  names = [list.functions, m_functions];
 end
-unknown = setdiff(names, all_names);
+unknown = setdiff(names, [list.functions, m_functions]);
 if ~isempty(unknown)
   error('make:unknownFunction', 'no function named %s', strjoin(unknown, ', '));
 end
@@ -35,19 +41,38 @@ if ~exist(outdir, 'dir')
   mkdir(outdir);
 end
 
-common = fullfile(root, 'common', {'checks.cpp', 'interrupt.cpp', 'kernels.cpp', 'memory.cpp', 'parallel.cpp', 'query.cpp', 'scratch.cpp', 'host_binding.cpp'});
 flags = '-O3 -std=c++17 -pthread -ffp-contract=off -fno-fast-math';
 in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+% ordo_version reports the version and the flags from a header written here.
+config_dir = tempname();
+mkdir(config_dir);
+cleanup = onCleanup(@() remove_folder(config_dir));
+template = fileread(fullfile(root, 'ordo_version', 'build_config.hpp.in'));
+template = strrep(template, '@ORDO_VERSION@', ordo_ver);
+template = strrep(template, '@ORDO_BUILD_FLAGS@', flags);
+write_text(fullfile(config_dir, 'build_config.hpp'), strrep(template, '@ORDO_BUILD_TOOL@', 'make.m'));
+
 for i = 1:numel(names)
   name = names{i};
   folder = fullfile(root, name);
-  core = regexp(fileread(fullfile(folder, 'CMakeLists.txt')), 'CORE([^)]*)\)', 'tokens', 'once');
-  sources = [common, fullfile(folder, strsplit(strtrim(core{1}))), {fullfile(folder, [name '_gateway.cpp'])}];
-  includes = {['-I' fullfile(root, 'common')], ['-I' folder]};
+  if any(strcmp(name, m_functions))
+    fprintf('copying %s\n', name);
+    copy_m_files(folder, outdir, ordo_ver);
+    continue;
+  end
+  core = list.cores{strcmp(name, list.functions)};
+  sources = [list.common, list.binding, core, {fullfile(folder, [name '_gateway.cpp'])}];
+  includes = {['-I' fullfile(root, 'common')], ['-I' folder], ['-I' config_dir]};
   fprintf('building %s\n', name);
   if in_octave
-    setenv('CXXFLAGS', [flags ' -DORDO_HOST_OCTAVE']);
-    setenv('LDFLAGS', ['-pthread -Wl,--version-script=' fullfile(root, 'common', 'mex_exports.map')]);
+    % GNU ld: export mexFunction only, as the CMake build does. MATLAB's
+    % mex does the same by itself.
+    ldflags = '-pthread';
+    if isunix() && ~ismac()
+      ldflags = [ldflags ' -Wl,--version-script=' fullfile(root, 'common', 'mex_exports.map')];
+    end
+    setenv('CXXFLAGS', flags);
+    setenv('LDFLAGS', ldflags);
     [status, out] = system(sprintf('mkoctfile --mex -o %s %s %s 2>&1', ...
                                    fullfile(outdir, [name '.mex']), strjoin(includes), strjoin(sources)));
     if status ~= 0
@@ -57,7 +82,87 @@ for i = 1:numel(names)
     % libut holds utIsInterruptPending, through which Ctrl-C stops a long call.
     mex('-R2017b', ['CXXFLAGS=$CXXFLAGS ' flags], includes{:}, sources{:}, '-lut', '-outdir', outdir, '-output', name);
   end
-  copyfile(fullfile(folder, [name '.m']), fullfile(outdir, [name '.m']));
+  copy_with_version(fullfile(folder, [name '.m']), fullfile(outdir, [name '.m']), ordo_ver);
 end
-fprintf('done: addpath(''%s'')\n', outdir);
+fprintf('built %s into %s\n', strjoin(names, ', '), outdir);
+fprintf('use them after addpath(''%s'')\n', outdir);
+end
+
+function list = read_sources(root)
+% The entries of sources.txt: common and binding sources, and each compiled
+% function with its core sources (full paths).
+list.common = {};
+list.binding = {};
+list.functions = {};
+list.cores = {};
+lines = regexp(fileread(fullfile(root, 'sources.txt')), '\r?\n', 'split');
+for i = 1:numel(lines)
+  line = regexprep(lines{i}, '#.*', '');
+  words = regexp(strtrim(line), '\s+', 'split');
+  if isempty(words{1})
+    continue;
+  end
+  files = fullfile(root, words{2}, words(3:end));
+  if ischar(files)
+    files = {files};
+  end
+  switch words{1}
+    case 'common'
+      list.common = [list.common, files];
+    case 'binding'
+      list.binding = [list.binding, files];
+    case 'mex'
+      list.functions{end + 1} = words{2};
+      list.cores{end + 1} = files;
+    otherwise
+      error('make:sources', 'sources.txt: unknown kind ''%s'' in the line ''%s''', words{1}, lines{i});
+  end
+end
+end
+
+function names = find_m_functions(root, compiled)
+% Functions written in .m code: every top-level folder <name>/ holding <name>.m.
+names = {};
+entries = dir(root);
+for i = 1:numel(entries)
+  name = entries(i).name;
+  if entries(i).isdir && name(1) ~= '.' && ~any(strcmp(name, compiled)) && ...
+     exist(fullfile(root, name, [name '.m']), 'file') == 2
+    names{end + 1} = name; %#ok<AGROW>
+  end
+end
+end
+
+function copy_m_files(folder, outdir, ordo_ver)
+files = dir(fullfile(folder, '*.m'));
+for i = 1:numel(files)
+  copy_with_version(fullfile(folder, files(i).name), fullfile(outdir, files(i).name), ordo_ver);
+end
+helpers = dir(fullfile(folder, 'private', '*.m'));
+if ~isempty(helpers) && ~exist(fullfile(outdir, 'private'), 'dir')
+  mkdir(fullfile(outdir, 'private'));
+end
+for i = 1:numel(helpers)
+  copy_with_version(fullfile(folder, 'private', helpers(i).name), fullfile(outdir, 'private', helpers(i).name), ordo_ver);
+end
+end
+
+function copy_with_version(source, target, ordo_ver)
+write_text(target, strrep(fileread(source), '@ORDO_VERSION@', ordo_ver));
+end
+
+function remove_folder(folder)
+if exist('OCTAVE_VERSION', 'builtin')
+  confirm_recursive_rmdir(false, 'local');
+end
+rmdir(folder, 's');
+end
+
+function write_text(file, text)
+fid = fopen(file, 'w');
+if fid < 0
+  error('make:write', 'cannot write %s', file);
+end
+fwrite(fid, text);
+fclose(fid);
 end

@@ -12,7 +12,8 @@
 #include "memory.hpp"
 #include "scratch.hpp"
 
-#if defined(ORDO_HOST_OCTAVE)
+// Octave's mex.h defines HAVE_OCTAVE; MATLAB's mex builds define MATLAB_MEX_FILE.
+#if defined(HAVE_OCTAVE)
 #include "quit.h"
 #include "sighandlers.h"
 #elif defined(MATLAB_MEX_FILE)
@@ -166,7 +167,7 @@ double* Outputs::Create(int slot, std::size_t rows, std::size_t cols) {
   return mxGetPr(out);
 }
 
-#if defined(ORDO_HOST_OCTAVE)
+#if defined(HAVE_OCTAVE)
 bool HostStopRequested(void*) { return octave_signal_caught != 0 || octave_interrupt_state > 0; }
 void AcknowledgeHostStop() {
   // Let Octave take the caught signal off its own list first, so that it is
@@ -183,6 +184,30 @@ void AcknowledgeHostStop() { utSetInterruptPending(false); }
 bool HostStopRequested(void*) { return mexShimStopRequested(); }
 void AcknowledgeHostStop() { mexShimAcknowledgeStop(); }
 #endif
+
+void Outputs::CreateString(int slot, const char* text) {
+  if (slot >= stored_) return;
+  mxArray* out = mxCreateString(text);
+  if (out == nullptr) throw OutOfMemory(0);
+  plhs_[slot] = out;
+}
+
+void Outputs::CreateStruct(int slot, std::initializer_list<std::pair<const char*, const char*>> fields) {
+  if (slot >= stored_) return;
+  std::vector<const char*> names;
+  for (const auto& field : fields) names.push_back(field.first);
+  mxArray* out = mxCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
+  if (out == nullptr) throw OutOfMemory(0);
+  for (const auto& field : fields) {
+    mxArray* value = mxCreateString(field.second);
+    if (value == nullptr) {
+      mxDestroyArray(out);
+      throw OutOfMemory(0);
+    }
+    mxSetField(out, 0, field.first, value);
+  }
+  plhs_[slot] = out;
+}
 
 void Printf(const char* format, ...) {
   char text[1024];

@@ -14,6 +14,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errors.hpp"
@@ -127,6 +128,11 @@ class Outputs {
   Outputs(int nlhs, mxArray** plhs, int available);
   // A zero-filled rows-by-cols double matrix for output `slot`; returns its data.
   double* Create(int slot, std::size_t rows, std::size_t cols);
+  // A character row vector holding `text`, for output `slot` when requested.
+  void CreateString(int slot, const char* text);
+  // A 1-by-1 struct whose fields (name, text) hold character row vectors,
+  // for output `slot` when requested.
+  void CreateStruct(int slot, std::initializer_list<std::pair<const char*, const char*>> fields);
 
  private:
   int stored_;

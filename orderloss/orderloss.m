@@ -18,3 +18,5 @@
 %     err = orderloss (-scores, numel (scores));
 %
 %   See also ORDOFIT, ORDOEVAL.
+%
+%   ordo @ORDO_VERSION@

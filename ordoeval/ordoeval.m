@@ -44,3 +44,5 @@
 %     [~, best_first] = sort (f, 'descend');
 %
 %   See also ORDOFIT, ORDERLOSS.
+%
+%   ordo @ORDO_VERSION@

@@ -61,3 +61,5 @@
 %                   0, ks, 1, 0, 0, 0);     % decreasing from best to worst
 %
 %   See also ORDOEVAL, ORDERLOSS.
+%
+%   ordo @ORDO_VERSION@

@@ -43,3 +43,5 @@
 %     f = ordoplexeval (xe, [0.5 2.5], 2, 1, 4, np, ap, ks, 1, 0, 1, 0, ks, 0)
 %
 %   See also ordoplexfit, ordoeval.
+%
+%   ordo @ORDO_VERSION@

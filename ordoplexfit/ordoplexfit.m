@@ -55,3 +55,5 @@
 %     % f(1) > f(2) and f(3) > f(4)
 %
 %   See also ordoplexeval, ordofit.
+%
+%   ordo @ORDO_VERSION@

@@ -44,3 +44,5 @@
 %     f = regroeval (xe, xq, numel (xq), 1, n, alpha, ks, 1, 0, 0, b, 0, ks, 0)
 %
 %   See also regrofit.
+%
+%   ordo @ORDO_VERSION@

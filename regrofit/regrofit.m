@@ -51,3 +51,5 @@
 %     f = regroeval (xe, xq, numel (xq), 1, n, alpha, ks, 1, 0, 0, b, 0, ks, 0)
 %
 %   See also regroeval.
+%
+%   ordo @ORDO_VERSION@

@@ -12,6 +12,7 @@ extern "C" {
 
 typedef struct mxArray_tag mxArray;
 typedef size_t mwSize;
+typedef size_t mwIndex;
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
 double* mxGetPr(const mxArray* a);
@@ -26,6 +27,9 @@ bool mxIsNumeric(const mxArray* a);
 bool mxIsLogical(const mxArray* a);
 const char* mxGetClassName(const mxArray* a);
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag);
+mxArray* mxCreateString(const char* text);
+mxArray* mxCreateStructMatrix(mwSize m, mwSize n, int nfields, const char** names);
+void mxSetField(mxArray* a, mwIndex index, const char* name, mxArray* value);
 void mxDestroyArray(mxArray* a);
 int mexPrintf(const char* format, ...);
 void mexErrMsgIdAndTxt(const char* id, const char* format, ...);

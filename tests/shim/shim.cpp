@@ -4,12 +4,19 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 struct mxArray_tag {
   shim::Kind kind = shim::Kind::kDouble;
   std::size_t rows = 0, cols = 0;
   std::vector<double> real;          // doubles, or the value of other numeric kinds
   std::vector<unsigned char> bytes;  // raw storage of non-double kinds
+  std::string text;                  // a character array's text
+  std::vector<std::pair<std::string, mxArray*>> fields;  // a 1-by-1 struct's fields, owned
+
+  ~mxArray_tag() {
+    for (auto& field : fields) delete field.second;
+  }
 };
 
 namespace {
@@ -42,6 +49,7 @@ const char* mxGetClassName(const mxArray* a) {
     case shim::Kind::kInt32: return "int32";
     case shim::Kind::kChar: return "char";
     case shim::Kind::kCell: return "cell";
+    case shim::Kind::kStruct: return "struct";
     default: return "double";
   }
 }
@@ -51,6 +59,33 @@ mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity) {
   a->cols = n;
   a->real.assign(m * n, 0.0);
   return a;
+}
+mxArray* mxCreateString(const char* text) {
+  auto* a = new mxArray_tag;
+  a->kind = shim::Kind::kChar;
+  a->text = text;
+  a->rows = 1;
+  a->cols = a->text.size();
+  a->bytes.assign(a->text.size() * 2, 0);
+  return a;
+}
+mxArray* mxCreateStructMatrix(mwSize m, mwSize n, int nfields, const char** names) {
+  if (m != 1 || n != 1) throw std::logic_error("the stand-in host makes 1-by-1 structs only");
+  auto* a = new mxArray_tag;
+  a->kind = shim::Kind::kStruct;
+  a->rows = a->cols = 1;
+  for (int i = 0; i < nfields; ++i) a->fields.emplace_back(names[i], nullptr);
+  return a;
+}
+void mxSetField(mxArray* a, mwIndex index, const char* name, mxArray* value) {
+  if (a->kind != shim::Kind::kStruct || index != 0) throw std::logic_error("mxSetField outside a 1-by-1 struct");
+  for (auto& field : a->fields)
+    if (field.first == name) {
+      delete field.second;
+      field.second = value;
+      return;
+    }
+  throw std::logic_error(std::string("no field named ") + name);
 }
 void mxDestroyArray(mxArray* a) { delete a; }
 
@@ -117,6 +152,29 @@ std::vector<double> Call::Values(std::size_t slot) const {
 }
 std::size_t Call::Rows(std::size_t slot) const { return outputs.at(slot)->rows; }
 std::size_t Call::Columns(std::size_t slot) const { return outputs.at(slot)->cols; }
+
+std::string Call::Text(std::size_t slot) const {
+  const mxArray* a = outputs.at(slot).get();
+  if (a == nullptr || a->kind != Kind::kChar) throw std::logic_error("no text in this slot");
+  return a->text;
+}
+std::string Call::Text(std::size_t slot, const std::string& field) const {
+  const mxArray* a = outputs.at(slot).get();
+  if (a == nullptr || a->kind != Kind::kStruct) throw std::logic_error("no struct in this slot");
+  for (const auto& f : a->fields)
+    if (f.first == field) {
+      if (f.second == nullptr || f.second->kind != Kind::kChar) throw std::logic_error("field " + field + " holds no text");
+      return f.second->text;
+    }
+  throw std::logic_error("no field named " + field);
+}
+std::vector<std::string> Call::FieldNames(std::size_t slot) const {
+  const mxArray* a = outputs.at(slot).get();
+  if (a == nullptr || a->kind != Kind::kStruct) throw std::logic_error("no struct in this slot");
+  std::vector<std::string> names;
+  for (const auto& f : a->fields) names.push_back(f.first);
+  return names;
+}
 
 Call Invoke(Gateway gateway, int nlhs, const std::vector<std::shared_ptr<mxArray>>& inputs) {
   std::vector<const mxArray*> prhs;

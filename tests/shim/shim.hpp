@@ -17,7 +17,7 @@ struct HostError {
   std::string message;
 };
 
-enum class Kind { kDouble, kComplexDouble, kSparseDouble, kLogical, kInt32, kChar, kCell };
+enum class Kind { kDouble, kComplexDouble, kSparseDouble, kLogical, kInt32, kChar, kCell, kStruct };
 
 // An input value of any kind the gateways must accept or refuse.
 std::shared_ptr<mxArray> Make(Kind kind, std::size_t rows, std::size_t cols, const std::vector<double>& values = {});
@@ -42,6 +42,12 @@ struct Call {
   std::vector<double> Values(std::size_t slot) const;
   std::size_t Rows(std::size_t slot) const;
   std::size_t Columns(std::size_t slot) const;
+  // The text of a character output, or of a character field of a 1-by-1
+  // struct output; throws when the output or field is missing or not text.
+  std::string Text(std::size_t slot) const;
+  std::string Text(std::size_t slot, const std::string& field) const;
+  // The names of a struct output's fields, in order.
+  std::vector<std::string> FieldNames(std::size_t slot) const;
 };
 
 // Calls the gateway with exactly max(nlhs, 1) output slots, as the host does.
