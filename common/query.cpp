@@ -3,9 +3,14 @@
 #include <algorithm>
 
 #include "kernels.hpp"
+#include "memory.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
+
+std::size_t EvaluationScratchBytes(int nx, int ntraining) {
+  return MemoryPlan().Doubles(CountOf(ntraining)).Doubles(CheckedMul(CountOf(nx), 2)).total();
+}
 
 PreparedQuery::PreparedQuery(int nx, const QueryPreparation& preparation)
     : nx_(nx),

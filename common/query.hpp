@@ -2,6 +2,7 @@
 // before it applies the kernel.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace ordo {
@@ -16,6 +17,10 @@ struct QueryPreparation {
   const double* x_min = nullptr;  // nx, read when normalize
   const double* x_max = nullptr;  // nx, read when normalize
 };
+
+// Bytes of scratch an evaluator holds at once: the kernel row and the
+// prepared point.
+std::size_t EvaluationScratchBytes(int nx, int ntraining);
 
 // Holds the scratch of one evaluation loop; the caller's points are never written.
 class PreparedQuery {

@@ -7,7 +7,9 @@
 %   [x_encoded, alpha, kernelScale] = ordofit (x_training, nx, ntraining, niter,
 %       epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center,
 %       doEncoding, verbose)
-%   [x_encoded, alpha, kernelScale] = ordofit (..., verbose, seed)
+%   [x_encoded, alpha, kernelScale] = ordofit (x_training, nx, ntraining, niter,
+%       epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center,
+%       doEncoding, verbose, seed)
 %
 %   The model f(x) = sum_p alpha(p) * (k(x_p, x) - k(x_p+1, x)) scores every
 %   training point at least epsilon above the next one (as far as the bounds

@@ -28,20 +28,27 @@ int TruncatedIndex(double stored, int ntraining) {
   throw InputError("badIndex", text);
 }
 
+// The triple t of alpha_pairs with its indices checked.
+PairTerm ReadTerm(const double* alpha_pairs, std::size_t t, int ntraining, const char* argument) {
+  const double* triple = alpha_pairs + 3 * t;
+  const int better = TruncatedIndex(triple[0], ntraining);
+  if (better < 0) BadIndex(argument, 3 * t, "better", t, triple[0], ntraining);
+  const int worse = TruncatedIndex(triple[1], ntraining);
+  if (worse < 0) BadIndex(argument, 3 * t + 1, "worse", t, triple[1], ntraining);
+  return PairTerm{better, worse, triple[2]};
+}
+
 }  // namespace
 
 std::vector<PairTerm> ReadPairTerms(const double* alpha_pairs, int npairs, int ntraining, const char* argument) {
   const std::size_t count = CountOf(npairs);
   std::vector<PairTerm> terms = AllocateArray<PairTerm>(count);
-  for (std::size_t t = 0; t < count; ++t) {
-    const double* triple = alpha_pairs + 3 * t;
-    const int better = TruncatedIndex(triple[0], ntraining);
-    if (better < 0) BadIndex(argument, 3 * t, "better", t, triple[0], ntraining);
-    const int worse = TruncatedIndex(triple[1], ntraining);
-    if (worse < 0) BadIndex(argument, 3 * t + 1, "worse", t, triple[1], ntraining);
-    terms[t] = PairTerm{better, worse, triple[2]};
-  }
+  for (std::size_t t = 0; t < count; ++t) terms[t] = ReadTerm(alpha_pairs, t, ntraining, argument);
   return terms;
+}
+
+void CheckPairIndices(const double* alpha_pairs, int npairs, int ntraining, const char* argument) {
+  for (std::size_t t = 0; t < CountOf(npairs); ++t) ReadTerm(alpha_pairs, t, ntraining, argument);
 }
 
 double PairSum(const double* row, const std::vector<PairTerm>& terms) {

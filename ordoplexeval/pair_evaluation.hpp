@@ -28,6 +28,9 @@ struct PairTerm {
 // (a NaN included), naming `argument` and the element.
 std::vector<PairTerm> ReadPairTerms(const double* alpha_pairs, int npairs, int ntraining, const char* argument);
 
+// The same checks of the indices, without keeping the triples.
+void CheckPairIndices(const double* alpha_pairs, int npairs, int ntraining, const char* argument);
+
 // The sum over the triples, given the kernel row row[k] = k(z, x_k).
 double PairSum(const double* row, const std::vector<PairTerm>& terms);
 

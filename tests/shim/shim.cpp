@@ -176,7 +176,7 @@ std::vector<std::string> Call::FieldNames(std::size_t slot) const {
   return names;
 }
 
-Call Invoke(Gateway gateway, int nlhs, const std::vector<std::shared_ptr<mxArray>>& inputs) {
+Call Invoke(const Gateway& gateway, int nlhs, const std::vector<std::shared_ptr<mxArray>>& inputs) {
   std::vector<const mxArray*> prhs;
   for (const auto& in : inputs) prhs.push_back(in.get());
   // Exactly as many slots as the host gives: writing past them is caught by ASan.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ std::shared_ptr<mxArray> Scalar(double value);
 void RequestStopAfter(long polls);
 bool StopPending();
 
-using Gateway = void (*)(int, mxArray*[], int, const mxArray*[]);
+using Gateway = std::function<void(int, mxArray*[], int, const mxArray*[])>;
 
 // The result of one call: the outputs the gateway stored (nullptr where it
 // stored none), the text it printed, and the error it raised, if any.
@@ -51,6 +52,6 @@ struct Call {
 };
 
 // Calls the gateway with exactly max(nlhs, 1) output slots, as the host does.
-Call Invoke(Gateway gateway, int nlhs, const std::vector<std::shared_ptr<mxArray>>& inputs);
+Call Invoke(const Gateway& gateway, int nlhs, const std::vector<std::shared_ptr<mxArray>>& inputs);
 
 }  // namespace shim

@@ -9,64 +9,61 @@
 #include <string>
 #include <vector>
 
+#include "catalog.hpp"
+#include "host_binding.hpp"
 #include "shim.hpp"
-
-void ordofit_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void ordoeval_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void orderloss_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void regrofit_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void regroeval_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void ordoplexfit_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void ordoplexeval_mexFunction(int, mxArray*[], int, const mxArray*[]);
 
 namespace {
 
 using shim::Kind;
-
 using Args = std::vector<std::shared_ptr<mxArray>>;
-using shim::Matrix;
-using shim::Scalar;
 
-// A valid call of each argument list, on four 2-D points: the random calls
-// below are these with a few arguments replaced.
+// A valid call of one argument list with `ninputs` inputs, made from its
+// table: integers and scalars take the table's example values, arrays the
+// length their rule asks for (the point set nx-by-ntraining), filled with
+// values in [0.1, 1) (valid bounds, margins and pair indices alike).
+Args ValidCall(const ordo::Signature& sig, int ninputs, std::mt19937& rng) {
+  std::uniform_real_distribution<double> fill(0.1, 1.0);
+  std::vector<ordo::RawArg> raw(static_cast<std::size_t>(ninputs));
+  for (int i = 0; i < ninputs; ++i) raw[i].value = sig.inputs[i].example;
+  const ordo::CallArgs lengths(sig.inputs, raw);
+  Args args;
+  for (int i = 0; i < ninputs; ++i) {
+    const ordo::ArgSpec& spec = sig.inputs[i];
+    if (spec.kind != ordo::ArgKind::kArray) {
+      args.push_back(shim::Scalar(spec.example));
+      continue;
+    }
+    std::size_t rows = lengths.Length(i), cols = 1;
+    if (i == sig.points) {
+      rows = static_cast<std::size_t>(lengths.Int(sig.nx));
+      cols = static_cast<std::size_t>(lengths.Int(sig.ntraining));
+    }
+    std::vector<double> values(rows * cols);
+    for (double& v : values) v = fill(rng);
+    args.push_back(shim::Matrix(rows, cols, values));
+  }
+  return args;
+}
+
 struct Target {
-  const char* name;
-  shim::Gateway gateway;
+  const ordo::FunctionSpec* function;
   Args valid;
 };
 
+// Every argument list of every function, at each number of inputs it takes.
 std::vector<Target> Targets() {
-  const auto x = Matrix(2, 4, {0, 0, 1, 0.5, 2, 2, 3, 2.5});
-  const auto q = Matrix(2, 3, {0, 1, 1, 1, 2, 0});
-  const auto M = Matrix(2, 2, {1, 0.5, 0, 2});
-  const auto c = Matrix(2, 1, {0.5, -1});
-  const auto pairs3 = Matrix(3, 1, {10, 20, 30});
-  const auto square = Matrix(4, 4, {0, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 0, 0, 0});
-  const Args fit = {x, Scalar(2), Scalar(4), Scalar(50), Scalar(0.5), pairs3, Scalar(0), M, Scalar(1), Scalar(1),
-                    c, Scalar(1), Scalar(1), Scalar(2), Scalar(1)};
-  Args compact(fit.begin(), fit.begin() + 12);
-  compact.push_back(Scalar(0));
-  return {
-      {"ordofit", ordofit_mexFunction, fit},
-      {"ordofit", ordofit_mexFunction, compact},
-      {"ordoeval", ordoeval_mexFunction,
-       {x, q, Scalar(3), Scalar(2), Scalar(4), pairs3, Scalar(1), M, c, Scalar(1), Scalar(0), Scalar(1.5), Scalar(2),
-        Scalar(1), Matrix(2, 1, {-1, 0}), Matrix(2, 1, {3, 4})}},
-      {"ordoeval", ordoeval_mexFunction, {x, c, Scalar(2), Scalar(4), pairs3, Scalar(1.5), M, c, Scalar(1)}},
-      {"orderloss", orderloss_mexFunction, {Matrix(1, 5, {1, 3, 2, 2, 5}), Scalar(5)}},
-      {"regrofit", regrofit_mexFunction,
-       {x, Matrix(4, 1, {0, 1, 0.5, 2}), Scalar(2), Scalar(4), Scalar(100), Scalar(1e-3), Scalar(0.1),
-        Matrix(4, 1, {1, 1, 1, 1}), Scalar(0), M, Scalar(1), Scalar(1), c, Scalar(1), Scalar(0), Scalar(2)}},
-      {"regroeval", regroeval_mexFunction,
-       {x, q, Scalar(3), Scalar(2), Scalar(4), Matrix(4, 1, {0.5, 0, -1, 2}), Scalar(1), M, c, Scalar(1),
-        Scalar(0.5), Scalar(0), Scalar(1.5), Scalar(2)}},
-      {"ordoplexfit", ordoplexfit_mexFunction,
-       {x, square, Scalar(2), Scalar(4), Scalar(50), Scalar(0), Matrix(4, 4, std::vector<double>(16, 5.0)), Scalar(0),
-        M, Scalar(1), Scalar(1), c, Scalar(1), Scalar(0), Scalar(2)}},
-      {"ordoplexeval", ordoplexeval_mexFunction,
-       {x, q, Scalar(3), Scalar(2), Scalar(4), Scalar(2), Matrix(6, 1, {0, 1, 0.5, 2, 3, 1.0}), Scalar(1), M, c,
-        Scalar(1), Scalar(0), Scalar(1.5), Scalar(2)}},
-  };
+  std::mt19937 rng(7);
+  std::vector<Target> targets;
+  for (const ordo::FunctionSpec* function : ordo::AllFunctions())
+    for (const ordo::Signature* form : function->forms)
+      for (int n = form->required; n <= static_cast<int>(form->inputs.size()); ++n)
+        targets.push_back({function, ValidCall(*form, n, rng)});
+  return targets;
+}
+
+void Gateway(const ordo::FunctionSpec& function, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  ordo::host::RunMex(function, nlhs, plhs, nrhs, prhs);
 }
 
 // Values that probe the edges: counts around the small shapes below, flags,
@@ -100,18 +97,25 @@ class RandomArgs {
 
 TEST(RandomCalls, EveryGatewayReturnsOrRaisesItsOwnError) {
   RandomArgs random(2026);
-  for (const Target& target : Targets()) {
-    const shim::Call valid = shim::Invoke(target.gateway, 1, target.valid);
-    ASSERT_FALSE(valid.failed) << target.name << ": " << valid.error.message;
-    ASSERT_NE(valid.outputs[0], nullptr) << target.name;
+  const std::vector<Target> targets = Targets();
+  EXPECT_EQ(targets.size(), 11u);  // the 8 functions' 10 argument lists, the seed optional in one
+  for (const Target& target : targets) {
+    const std::string name = target.function->name;
+    const auto gateway = [&](int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+      Gateway(*target.function, nlhs, plhs, nrhs, prhs);
+    };
+    const shim::Call valid = shim::Invoke(gateway, 1, target.valid);
+    ASSERT_FALSE(valid.failed) << name << ": " << valid.error.message;
+    ASSERT_NE(valid.outputs[0], nullptr) << name;
     for (int trial = 0; trial < 2000; ++trial) {
       Args args = target.valid;
       const int changes = 1 + random.Pick(3);
-      for (int k = 0; k < changes; ++k) args[random.Pick(static_cast<int>(args.size()))] = random.Next();
+      for (int k = 0; k < changes && !args.empty(); ++k)
+        args[random.Pick(static_cast<int>(args.size()))] = random.Next();
       if (random.Pick(20) == 0) args.resize(random.Pick(18), shim::Scalar(1));
-      const shim::Call call = shim::Invoke(target.gateway, random.Pick(7), args);
+      const shim::Call call = shim::Invoke(gateway, random.Pick(7), args);
       if (call.failed) {
-        EXPECT_EQ(call.error.id.rfind(std::string(target.name) + ":", 0), 0u) << call.error.id;
+        EXPECT_EQ(call.error.id.rfind(name + ":", 0), 0u) << call.error.id;
         EXPECT_FALSE(call.error.message.empty()) << call.error.id;
       }
     }

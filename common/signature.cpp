@@ -1,0 +1,133 @@
+#include "signature.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "checks.hpp"
+#include "errors.hpp"
+#include "kernels.hpp"
+#include "memory.hpp"
+#include "scratch.hpp"
+
+namespace ordo {
+
+std::string InputLabel(int index, const char* name) {
+  return "input " + std::to_string(index + 1) + " (" + name + ")";
+}
+
+const double* CallArgs::Array(int index) const { return Length(index) > 0 ? raw_[index].data : nullptr; }
+
+std::size_t CallArgs::Length(int index) const {
+  const LengthRule rule = specs_[index].length;
+  return rule != nullptr ? rule(*this) : raw_[index].count;
+}
+
+const Signature& FunctionSpec::Form(int ninputs) const {
+  for (const Signature* form : forms)
+    if (ninputs >= form->required && ninputs <= static_cast<int>(form->inputs.size())) return *form;
+  throw InputError("nargin", std::string("expected ") + expected + "; got " + std::to_string(ninputs));
+}
+
+namespace {
+
+std::string Shown(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// Reads input `index` as its kind demands, in place: an integer's value is
+// truncated toward zero.
+void ReadInput(const ArgSpec& spec, int index, RawArg& raw) {
+  const std::string label = InputLabel(index, spec.name);
+  if (spec.kind == ArgKind::kArray) {
+    if (!raw.doubleArray)
+      throw InputError("notDouble", label + " must be a real, non-sparse double array; got " + raw.given);
+    return;
+  }
+  if (!raw.scalar)
+    throw InputError("notScalar", label + " must be a real numeric or logical scalar; got " + raw.given);
+  if (spec.kind == ArgKind::kScalar) return;
+  const double v = raw.value;
+  if (!(std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0))
+    throw InputError("badInteger",
+                     label + " must be finite and within the range of int (-2147483648 to 2147483647); got " + Shown(v));
+  raw.value = std::trunc(v);
+  if (spec.kind == ArgKind::kCount && raw.value < 0)
+    throw InputError("negativeCount", label + " must not be negative; got " + Shown(raw.value));
+}
+
+bool ShapeMatches(const Signature& sig, const CallArgs& args) {
+  const int nx = args.Int(sig.nx), ntraining = args.Int(sig.ntraining);
+  if (nx < 0 || ntraining < 0) return false;
+  return args.Columns(sig.points) == static_cast<std::size_t>(ntraining) &&
+         args.Rows(sig.points) == static_cast<std::size_t>(nx);
+}
+
+bool Switch(const CallArgs& args, int index) { return index >= 0 && args.Int(index) == 1; }
+
+// Whether the values of input `index` must be finite in this call.
+bool Used(const Signature& sig, const CallArgs& args, FiniteRule rule) {
+  const bool hasKernel = sig.kernel >= 0 && !sig.alwaysGaussian;
+  const int kernel = hasKernel ? args.Int(sig.kernel) : kGaussianKernel;
+  switch (rule) {
+    case FiniteRule::kNever: return false;
+    case FiniteRule::kWhenEncoding: return Switch(args, sig.doEncoding);
+    case FiniteRule::kWhenNormalizing: return Switch(args, sig.doNormalization);
+    case FiniteRule::kGaussian: return sig.alwaysGaussian || (hasKernel && kernel == kGaussianKernel);
+    case FiniteRule::kPolynomial: return hasKernel && kernel == kPolynomialKernel;
+    case FiniteRule::kKernelParam: return kernel == kGaussianKernel || kernel == kPolynomialKernel;
+    default: return true;
+  }
+}
+
+void RequireFiniteInput(const Signature& sig, const CallArgs& args, int index) {
+  const ArgSpec& spec = args.Spec(index);
+  if (!Used(sig, args, spec.finite)) return;
+  const std::string label = InputLabel(index, spec.name);
+  if (spec.kind != ArgKind::kArray) {
+    RequireFinite(label.c_str(), args.Scalar(index));
+    return;
+  }
+  const double* data = args.Array(index);
+  const std::size_t n = args.Length(index);
+  switch (spec.finite) {
+    case FiniteRule::kBounds: RequireBounds(label.c_str(), data, n); break;
+    case FiniteRule::kStatedBounds: RequireStatedBounds(label.c_str(), data, args.Array(sig.margins), n); break;
+    case FiniteRule::kPairCoefficients: RequireFiniteEvery(label.c_str(), data, n / 3, 2, 3); break;
+    default: RequireFinite(label.c_str(), data, n);
+  }
+}
+
+}  // namespace
+
+bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out) {
+  std::vector<RawArg> values(raw);
+  const int n = static_cast<int>(values.size());
+  for (int i = 0; i < n; ++i) ReadInput(sig.inputs[i], i, values[i]);
+  const CallArgs args(sig.inputs, values);
+
+  if (sig.trace != nullptr) sig.trace(args, out);
+  if (sig.points >= 0 && !ShapeMatches(sig, args)) {
+    if (sig.shapeMessage) out.Print("Small error: the matrix 'x_training' should have 'nx' rows and 'ntraining' columns");
+    return false;
+  }
+
+  for (int i = 0; i < n; ++i) {
+    if (sig.inputs[i].kind != ArgKind::kArray) continue;
+    const std::size_t needed = args.Length(i);
+    if (values[i].count < needed)
+      throw InputError("tooShort", InputLabel(i, sig.inputs[i].name) + " must hold at least " + std::to_string(needed) +
+                                       " values; it has " + std::to_string(values[i].count));
+  }
+  if (sig.check != nullptr) sig.check(args);
+  for (int i = 0; i < n; ++i) RequireFiniteInput(sig, args, i);
+
+  if (sig.memory != nullptr) MemoryPlan().Bytes(sig.memory(args)).Require();
+  sig.run(args, out);
+  return true;
+}
+
+}  // namespace ordo

@@ -1,0 +1,145 @@
+// One description per function, read by every host.
+//
+// A Signature lists a function's inputs in order (name, kind, the length a
+// call reads as a rule over the other inputs, when the values must be finite,
+// a one-line meaning) and its outputs, and names the host-free steps of a
+// call. A binding only turns its host's values into RawArgs and hands out
+// output storage (an OutputSink); RunCall does the rest, so the checks, the
+// errors and the results are the same in Octave, MATLAB and Python.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ordo {
+
+enum class ArgKind {
+  kArray,    // a real double array of any shape; the call reads `length` of its elements
+  kScalar,   // a real number, read by value
+  kInteger,  // finite and within the range of int, truncated toward zero
+  kCount,    // an integer that must not be negative
+};
+
+// When the elements a call reads must be finite (<function>:notFinite). The
+// conditions follow the call's switches, not its counts.
+enum class FiniteRule {
+  kNever,             // read but not used, or allowed to hold NaN (query points)
+  kAlways,            // every element read
+  kBounds,            // finite and not negative (<function>:badBound; -0.0 is allowed)
+  kWhenEncoding,      // when doEncoding is 1
+  kWhenNormalizing,   // when doNormalization is 1
+  kGaussian,          // when the kernel is Gaussian (always, for a form that only has that kernel)
+  kPolynomial,        // when the kernel is polynomial
+  kKernelParam,       // when the kernel is Gaussian or polynomial: the divisor or the offset
+  kStatedBounds,      // bounds of the pairs the margin matrix states (its nonzero entries)
+  kPairCoefficients,  // every third element from the third: the coefficients of (better, worse, alpha) triples
+};
+
+class CallArgs;
+
+// Elements an array input must hold, from the call's other inputs.
+using LengthRule = std::size_t (*)(const CallArgs&);
+
+struct ArgSpec {
+  const char* name;
+  ArgKind kind;
+  LengthRule length;  // arrays only
+  FiniteRule finite;
+  double example;  // scalars and integers: a valid value (tests, documentation); arrays: unused
+  const char* description;
+};
+
+struct OutputSpec {
+  const char* name;
+  const char* description;
+};
+
+// One input as a binding found it.
+struct RawArg {
+  bool doubleArray = false;  // a real, non-sparse double array: data, count, rows, cols
+  bool scalar = false;       // a real numeric or logical value of one element: value
+  const double* data = nullptr;
+  std::size_t count = 0, rows = 0, cols = 0;
+  double value = 0.0;
+  std::string given;  // what was passed, for messages: "1x3 complex double"
+};
+
+// The validated inputs of one call, by position (0-based).
+class CallArgs {
+ public:
+  CallArgs(const std::vector<ArgSpec>& specs, const std::vector<RawArg>& raw) : specs_(specs), raw_(raw) {}
+  int Int(int index) const { return static_cast<int>(raw_[index].value); }
+  double Scalar(int index) const { return raw_[index].value; }
+  // The data of an array input; null when the call does not read it (length 0).
+  const double* Array(int index) const;
+  std::size_t Length(int index) const;
+  std::size_t Rows(int index) const { return raw_[index].rows; }
+  std::size_t Columns(int index) const { return raw_[index].cols; }
+  int inputs() const { return static_cast<int>(raw_.size()); }
+  const ArgSpec& Spec(int index) const { return specs_[index]; }
+
+ private:
+  const std::vector<ArgSpec>& specs_;
+  const std::vector<RawArg>& raw_;
+};
+
+// Where a call puts its results and its console text. Matrices come back
+// zero-filled.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  virtual double* Matrix(int slot, std::size_t rows, std::size_t cols) = 0;
+  virtual void String(int slot, const char* text) = 0;
+  virtual void Struct(int slot, const std::vector<std::pair<const char*, std::string>>& fields) = 0;
+  virtual void Print(const char* text) = 0;
+};
+
+// One argument list of a function and the steps of a call.
+struct Signature {
+  const char* function;
+  std::vector<ArgSpec> inputs;
+  int required;  // inputs that must be passed; the rest are optional, at the end
+  std::vector<OutputSpec> outputs;
+
+  // The shape test: input `points` must have `nx` rows and `ntraining`
+  // columns (inputs by position), else the call returns no output, printing
+  // the historical message when `shapeMessage` is set. -1: no shape test.
+  int points = -1, nx = -1, ntraining = -1;
+  bool shapeMessage = false;
+
+  // The inputs that the finite rules consult (-1: none).
+  int doEncoding = -1, doNormalization = -1, kernel = -1, margins = -1;
+  bool alwaysGaussian = false;  // the kernel input, if any, has no effect
+
+  // Optional: console text after the inputs are read, before the shape test.
+  void (*trace)(const CallArgs&, OutputSink&) = nullptr;
+  // Optional: checks of the function's own after the lengths, before the finite rules.
+  void (*check)(const CallArgs&) = nullptr;
+  // Bytes the call holds at once, outputs included.
+  std::size_t (*memory)(const CallArgs&) = nullptr;
+  void (*run)(const CallArgs&, OutputSink&) = nullptr;
+};
+
+// A function: its argument lists, told apart by the number of inputs.
+struct FunctionSpec {
+  const char* name;
+  std::vector<const Signature*> forms;
+  const char* expected;  // e.g. "15 inputs (full form) or 13 inputs (compact form)"
+
+  // The form that takes `ninputs` inputs (<function>:nargin otherwise).
+  const Signature& Form(int ninputs) const;
+};
+
+// "input 6 (C_bounds)": how errors name the input at 0-based `index`.
+std::string InputLabel(int index, const char* name);
+
+// Checks a call's inputs against `sig` and runs it. Returns false, with no
+// output, when the shape test fails. Throws InputError for a bad call,
+// OutOfMemory when the call needs more memory than the system can give, and
+// Interrupted when the host asks to stop.
+// Requires: raw.size() within [sig.required, sig.inputs.size()].
+bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out);
+
+}  // namespace ordo

@@ -1,0 +1,173 @@
+#include "ordofit_signature.hpp"
+
+#include <cstddef>
+#include <cstdio>
+
+#include "memory.hpp"
+#include "ranking_learning.hpp"
+#include "signature_rules.hpp"
+
+namespace ordo {
+namespace {
+
+using namespace rules;
+
+// Positions of the inputs; both forms share the first twelve.
+enum : int {
+  kX, kNx, kN, kNiter, kEpsilon, kC, kKernel, kM, kSigmaA, kSigmaPow, kCenter, kDoEncoding,
+  kPolyOffset, kPolyPower, kDoNormalization,  // full form
+  kVerbose = 12, kSeed = 13,                  // compact form
+};
+
+std::vector<ArgSpec> SharedInputs() {
+  return {
+      {"x_training", ArgKind::kArray, Points<kNx, kN>, FiniteRule::kAlways, 0,
+       "nx-by-ntraining points, one per column, best first"},
+      {"nx", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "dimension of a point; the rows of x_training"},
+      {"ntraining", ArgKind::kInteger, nullptr, FiniteRule::kNever, 4,
+       "number of points; the columns of x_training"},
+      {"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of coordinate steps of the optimizer"},
+      {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.5,
+       "required score margin between consecutive points"},
+      {"C_bounds", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kBounds, 0,
+       "ntraining-1 upper bounds of alpha, also its start"},
+      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
+      {"M_encoding", ArgKind::kArray, EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+       "nx-by-nx matrix; points are encoded as M' * (x - x_center)"},
+      {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1, "Gaussian width multiplier"},
+      {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1,
+       "Gaussian width exponent: sigma = sigma_A * mean_distance^sigma_Pow"},
+      {"x_center", ArgKind::kArray, CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+       "nx values, the centre of the encoding"},
+      {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+       "1 to encode the points first; any other value: no encoding"},
+  };
+}
+
+std::size_t Dim(const CallArgs& a) { return CountOf(a.Int(kNx)); }
+std::size_t Points(const CallArgs& a) { return CountOf(a.Int(kN)); }
+
+std::size_t FullMemory(const CallArgs& a) {
+  return MemoryPlan()
+      .Doubles(CheckedMul(Dim(a), Points(a)))
+      .Doubles(ConsecutivePairs<kN>(a))
+      .Doubles(1 + 2 * Dim(a))
+      .Bytes(LearningScratchBytes(a.Int(kNx), a.Int(kN)))
+      .total();
+}
+
+void RunFull(const CallArgs& a, OutputSink& out) {
+  double* x_encoded = out.Matrix(0, Dim(a), Points(a));
+  double* alpha = out.Matrix(1, ConsecutivePairs<kN>(a), 1);
+  double* kernelScale = out.Matrix(2, 1, 1);
+  double* x_min = out.Matrix(3, Dim(a), 1);
+  double* x_max = out.Matrix(4, Dim(a), 1);
+  Learning(a.Array(kX), x_encoded, a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel), a.Scalar(kEpsilon),
+           a.Array(kC), a.Array(kM), a.Scalar(kSigmaA), a.Scalar(kSigmaPow), a.Array(kCenter), a.Int(kDoEncoding),
+           alpha, kernelScale, a.Scalar(kPolyOffset), a.Scalar(kPolyPower), a.Int(kDoNormalization), x_min, x_max);
+}
+
+// The compact form's argument trace, printed when verbose is 1.
+void Trace(const CallArgs& a, OutputSink& out) {
+  if (a.Int(kVerbose) != 1) return;
+  char line[1024];
+  const auto print = [&](const char* format, auto value) {
+    std::snprintf(line, sizeof line, format, value);
+    out.Print(line);
+  };
+  print("nx = %d\n", a.Int(kNx));
+  print("ntraining = %d\n", a.Int(kN));
+  print("niter = %d\n", a.Int(kNiter));
+  print("epsilon = %f\n", a.Scalar(kEpsilon));
+  print("kernel = %d\n", a.Int(kKernel));
+  print("sigma_A = %f\n", a.Scalar(kSigmaA));
+  print("sigma_Pow = %f\n", a.Scalar(kSigmaPow));
+  print("doEncoding = %d\n", a.Int(kDoEncoding));
+  print("rowLen=%d\n", static_cast<int>(a.Columns(kX)));
+  print("colLen=%d\n", static_cast<int>(a.Rows(kX)));
+}
+
+std::size_t CompactMemory(const CallArgs& a) {
+  return MemoryPlan()
+      .Doubles(CheckedMul(Dim(a), Points(a)))
+      .Doubles(ConsecutivePairs<kN>(a) + 1)
+      .Bytes(LearningScratchBytes(a.Int(kNx), a.Int(kN)))
+      .total();
+}
+
+void RunCompact(const CallArgs& a, OutputSink& out) {
+  // The optional seed makes the randomised start repeatable.
+  const bool seeded = a.inputs() > kSeed;
+  const unsigned seed = seeded ? static_cast<unsigned>(a.Int(kSeed)) : 0u;
+  double* x_encoded = out.Matrix(0, Dim(a), Points(a));
+  double* alpha = out.Matrix(1, ConsecutivePairs<kN>(a), 1);
+  double* kernelScale = out.Matrix(2, 1, 1);
+  Learning(a.Array(kX), x_encoded, a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel), a.Scalar(kEpsilon),
+           a.Array(kC), a.Array(kM), a.Scalar(kSigmaA), a.Scalar(kSigmaPow), a.Array(kCenter), a.Int(kDoEncoding),
+           alpha, kernelScale, seeded ? &seed : nullptr);
+}
+
+std::vector<OutputSpec> SharedOutputs() {
+  return {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
+          {"alpha", "(ntraining-1)-by-1 coefficients, one per consecutive pair"},
+          {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"}};
+}
+
+Signature MakeFull() {
+  Signature s;
+  s.function = "ordofit";
+  s.inputs = SharedInputs();
+  s.inputs.push_back({"poly_offset", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 1,
+                      "polynomial kernel (x'*y + poly_offset)^poly_power"});
+  s.inputs.push_back({"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2,
+                      "exponent of the polynomial kernel"});
+  s.inputs.push_back({"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+                      "1 to rescale each coordinate to [0, 1] after encoding"});
+  s.required = 15;
+  s.outputs = SharedOutputs();
+  s.outputs.push_back({"x_min", "per-coordinate lower bounds of the rescaling (zeros when off)"});
+  s.outputs.push_back({"x_max", "per-coordinate upper bounds of the rescaling (zeros when off)"});
+  s.points = kX;
+  s.nx = kNx;
+  s.ntraining = kN;
+  s.doEncoding = kDoEncoding;
+  s.kernel = kKernel;
+  s.memory = FullMemory;
+  s.run = RunFull;
+  return s;
+}
+
+Signature MakeCompact() {
+  Signature s;
+  s.function = "ordofit";
+  s.inputs = SharedInputs();
+  s.inputs.push_back({"verbose", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0,
+                      "1 to print the arguments; any other value: print nothing"});
+  s.inputs.push_back({"seed", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+                      "optional: seeds the random start, so the same seed gives the same result"});
+  s.required = 13;
+  s.outputs = SharedOutputs();
+  s.points = kX;
+  s.nx = kNx;
+  s.ntraining = kN;
+  s.shapeMessage = true;
+  s.doEncoding = kDoEncoding;
+  s.kernel = kKernel;
+  s.alwaysGaussian = true;
+  s.trace = Trace;
+  s.memory = CompactMemory;
+  s.run = RunCompact;
+  return s;
+}
+
+}  // namespace
+
+const FunctionSpec& OrdofitFunction() {
+  static const Signature full = MakeFull();
+  static const Signature compact = MakeCompact();
+  static const FunctionSpec spec{
+      "ordofit", {&full, &compact}, "15 inputs (full form), or 13 or 14 inputs (compact form, 14 with a seed)"};
+  return spec;
+}
+
+}  // namespace ordo

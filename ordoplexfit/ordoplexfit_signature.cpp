@@ -1,0 +1,89 @@
+#include "ordoplexfit_signature.hpp"
+
+#include "memory.hpp"
+#include "pair_learning.hpp"
+#include "signature_rules.hpp"
+
+namespace ordo {
+namespace {
+
+using namespace rules;
+
+enum : int {
+  kX, kP, kNx, kN, kNiter, kEpsilon, kC, kKernel, kM, kSigmaA, kSigmaPow, kCenter, kDoEncoding, kPolyOffset,
+  kPolyPower,
+};
+
+std::size_t Memory(const CallArgs& a) {
+  return MemoryPlan()
+      .Doubles(Points<kNx, kN>(a))
+      .Doubles(CheckedMul(3, Square<kN>(a)))
+      .Doubles(2)
+      .Bytes(LearningPairsScratchBytes(a.Int(kNx), a.Int(kN), CountPairs(a.Array(kP), a.Int(kN))))
+      .total();
+}
+
+void Run(const CallArgs& a, OutputSink& out) {
+  double* x_encoded = out.Matrix(0, Count<kNx>(a), Count<kN>(a));
+  double* alpha_pairs = out.Matrix(1, CheckedMul(3, Square<kN>(a)), 1);
+  double* kernelScale = out.Matrix(2, 1, 1);
+  double* npairs = out.Matrix(3, 1, 1);
+  std::size_t count = 0;
+  LearningPairs(a.Array(kX), x_encoded, a.Array(kP), a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel),
+                a.Array(kC), a.Array(kM), a.Scalar(kSigmaA), a.Scalar(kSigmaPow), a.Array(kCenter),
+                a.Int(kDoEncoding), &count, alpha_pairs, kernelScale, a.Scalar(kPolyOffset), a.Scalar(kPolyPower));
+  *npairs = static_cast<double>(count);
+}
+
+Signature Make() {
+  Signature s;
+  s.function = "ordoplexfit";
+  s.inputs = {
+      {"x_training", ArgKind::kArray, Points<kNx, kN>, FiniteRule::kAlways, 0, "nx-by-ntraining points, one per column"},
+      {"P_margins", ArgKind::kArray, Square<kN>, FiniteRule::kAlways, 0,
+       "ntraining-by-ntraining: a nonzero (r, i) asks point i to score that much above point r"},
+      {"nx", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "dimension of a point; the rows of x_training"},
+      {"ntraining", ArgKind::kInteger, nullptr, FiniteRule::kNever, 4, "number of points; the columns of x_training"},
+      {"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of coordinate steps of the optimizer"},
+      {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kNever, 0, "read and not used"},
+      {"C_bounds", ArgKind::kArray, Square<kN>, FiniteRule::kStatedBounds, 0,
+       "ntraining-by-ntraining upper bounds (and start values) of the stated pairs' coefficients"},
+      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
+      {"M_encoding", ArgKind::kArray, EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+       "nx-by-nx matrix; points are encoded as M' * (x - x_center)"},
+      {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1, "Gaussian width multiplier"},
+      {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1,
+       "Gaussian width exponent: sigma = sigma_A * mean_distance^sigma_Pow"},
+      {"x_center", ArgKind::kArray, CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+       "nx values, the centre of the encoding"},
+      {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+       "1 to encode the points first; any other value: no encoding"},
+      {"poly_offset", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 1,
+       "polynomial kernel (x'*y + poly_offset)^poly_power"},
+      {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"},
+  };
+  s.required = 15;
+  s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
+               {"alpha_pairs", "3*ntraining^2-by-1: npairs triples (better, worse, coefficient), then zeros"},
+               {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"},
+               {"npairs", "the number of stated pairs"}};
+  s.points = kX;
+  s.nx = kNx;
+  s.ntraining = kN;
+  s.doEncoding = kDoEncoding;
+  s.kernel = kKernel;
+  s.margins = kP;
+  s.memory = Memory;
+  s.run = Run;
+  return s;
+}
+
+}  // namespace
+
+const FunctionSpec& OrdoplexfitFunction() {
+  static const Signature sig = Make();
+  static const FunctionSpec spec{"ordoplexfit", {&sig}, "15 inputs"};
+  return spec;
+}
+
+}  // namespace ordo

@@ -1,0 +1,11 @@
+// ordoplexfit's argument list and the steps of a call, for every host.
+#pragma once
+
+#include "signature.hpp"
+
+namespace ordo {
+
+// (15 inputs, 4 outputs)
+const FunctionSpec& OrdoplexfitFunction();
+
+}  // namespace ordo

@@ -1,0 +1,11 @@
+// regroeval's argument list and the steps of a call, for every host.
+#pragma once
+
+#include "signature.hpp"
+
+namespace ordo {
+
+// (14 inputs, 1 output)
+const FunctionSpec& RegroevalFunction();
+
+}  // namespace ordo

@@ -1,0 +1,90 @@
+#include "regrofit_signature.hpp"
+
+#include "memory.hpp"
+#include "regression_learning.hpp"
+#include "signature_rules.hpp"
+
+namespace ordo {
+namespace {
+
+using namespace rules;
+
+enum : int {
+  kX, kY, kNx, kN, kNiter, kTolerance, kEpsilon, kC, kKernel, kM, kSigmaA, kSigmaPow, kCenter, kDoEncoding,
+  kPolyOffset, kPolyPower,
+};
+
+std::size_t Memory(const CallArgs& a) {
+  const std::size_t dim = Count<kNx>(a), points = Count<kN>(a);
+  return MemoryPlan()
+      .Doubles(CheckedMul(dim, points))
+      .Doubles(points + 2)
+      .Bytes(LearningRegressionScratchBytes(a.Int(kNx), a.Int(kN)))
+      .total();
+}
+
+void Run(const CallArgs& a, OutputSink& out) {
+  const std::size_t dim = Count<kNx>(a), points = Count<kN>(a);
+  double* x_encoded = out.Matrix(0, dim, points);
+  double* alpha = out.Matrix(1, points, 1);
+  double* kernelScale = out.Matrix(2, 1, 1);
+  double* bias = out.Matrix(3, 1, 1);
+  LearningRegression(a.Array(kX), a.Array(kY), x_encoded, a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel),
+                     a.Scalar(kTolerance), a.Scalar(kEpsilon), a.Array(kC), a.Array(kM), a.Scalar(kSigmaA),
+                     a.Scalar(kSigmaPow), a.Array(kCenter), a.Int(kDoEncoding), alpha, kernelScale, bias,
+                     a.Scalar(kPolyOffset), a.Scalar(kPolyPower));
+}
+
+Signature Make() {
+  Signature s;
+  s.function = "regrofit";
+  s.inputs = {
+      {"x_training", ArgKind::kArray, Points<kNx, kN>, FiniteRule::kAlways, 0, "nx-by-ntraining points, one per column"},
+      {"y_training", ArgKind::kArray, Count<kN>, FiniteRule::kAlways, 0, "ntraining targets, one per point"},
+      {"nx", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "dimension of a point; the rows of x_training"},
+      {"ntraining", ArgKind::kInteger, nullptr, FiniteRule::kNever, 4, "number of points; the columns of x_training"},
+      {"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 100, "largest number of optimizer steps"},
+      {"tolerance", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1e-3,
+       "the optimizer stops once its violation gap is below this"},
+      {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.1,
+       "half-width of the tube within which deviations cost nothing"},
+      {"C_bounds", ArgKind::kArray, Count<kN>, FiniteRule::kBounds, 0,
+       "ntraining bounds: alpha(i) lies in [-C_bounds(i), C_bounds(i)]"},
+      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
+      {"M_encoding", ArgKind::kArray, EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+       "nx-by-nx matrix; points are encoded as M' * (x - x_center)"},
+      {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1, "Gaussian width multiplier"},
+      {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1,
+       "Gaussian width exponent: sigma = sigma_A * mean_distance^sigma_Pow"},
+      {"x_center", ArgKind::kArray, CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+       "nx values, the centre of the encoding"},
+      {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+       "1 to encode the points first; any other value: no encoding"},
+      {"poly_offset", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 1,
+       "polynomial kernel (x'*y + poly_offset)^poly_power"},
+      {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"},
+  };
+  s.required = 16;
+  s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
+               {"alpha", "ntraining-by-1 coefficients"},
+               {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"},
+               {"bias", "the constant term of the model"}};
+  s.points = kX;
+  s.nx = kNx;
+  s.ntraining = kN;
+  s.doEncoding = kDoEncoding;
+  s.kernel = kKernel;
+  s.memory = Memory;
+  s.run = Run;
+  return s;
+}
+
+}  // namespace
+
+const FunctionSpec& RegrofitFunction() {
+  static const Signature sig = Make();
+  static const FunctionSpec spec{"regrofit", {&sig}, "16 inputs"};
+  return spec;
+}
+
+}  // namespace ordo
