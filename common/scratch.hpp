@@ -56,4 +56,8 @@ DoubleBlock AllocateUninitializedDoubles(std::size_t count);
 // Non-negative int as size_t (negative counts mean "none").
 inline std::size_t CountOf(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
 
+// The consecutive pairs (p, p+1) of `npoints` points in rank order: one
+// fewer than the points, none below two.
+inline std::size_t ConsecutivePairCount(int npoints) { return npoints > 1 ? CountOf(npoints) - 1 : 0; }
+
 }  // namespace ordo

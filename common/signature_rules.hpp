@@ -24,8 +24,7 @@ std::size_t Count(const CallArgs& a) {
 // One value per consecutive pair of the points: ntraining-1 (none below 2).
 template <int kNpoints>
 std::size_t ConsecutivePairs(const CallArgs& a) {
-  const int n = a.Int(kNpoints);
-  return n > 1 ? CountOf(n) - 1 : 0;
+  return ConsecutivePairCount(a.Int(kNpoints));
 }
 
 template <int kNpoints>

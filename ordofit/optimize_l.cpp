@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "interrupt.hpp"
+#include "pair_kernel.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
 
 int OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, const double* K, double* Q,
               double* alpha, double* newtonStep, double* Qscaled, RankingForm form, const unsigned* seed) {
-  if (ntraining < 2) return 0;  // no pair: nothing to train
-  const std::size_t N = static_cast<std::size_t>(ntraining);
-  const std::size_t n = N - 1;
+  const std::size_t n = ConsecutivePairCount(ntraining);
+  if (n == 0) return 0;  // no pair: nothing to train
+  const std::size_t N = n + 1;
 
   // Diagonal of Q, kept apart so that Qscaled may overwrite Q.
   std::vector<double> diag = AllocateDoubles(N);
@@ -24,7 +25,7 @@ int OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, 
     const double* Ki = K + i * N;
     const double* Ki1 = K + (i + 1) * N;
     double* Qi = Q + i * n;
-    for (std::size_t j = 0; j < n; ++j) Qi[j] = ((Ki[j] - Ki[j + 1]) - Ki1[j]) + Ki1[j + 1];
+    for (std::size_t j = 0; j < n; ++j) Qi[j] = PairKernel(Ki, Ki1, j, j + 1);
     diag[i] = Qi[i];
   }
 

@@ -17,7 +17,7 @@ void TrainRanking(const double* x_encoded, int nx, int ntraining, int niter, Ker
                   const double* C_bounds, double sigma_A, double sigma_Pow, double* alpha, double* kernelScale,
                   double poly_offset, double poly_power, RankingForm form, const unsigned* seed) {
   const std::size_t N = CountOf(ntraining);
-  const std::size_t n = N > 0 ? N - 1 : 0;
+  const std::size_t n = ConsecutivePairCount(ntraining);
   const DoubleBlock K = AllocateUninitializedDoubles(CheckedMul(N, N));
   // Q is written in full before it is read, then overwritten in place by
   // Qscaled once the Newton steps are known.
@@ -52,7 +52,7 @@ void Learning(const double* x_training, double* x_encoded, int nx, int ntraining
 
 std::size_t LearningScratchBytes(int nx, int ntraining) {
   const std::size_t N = CountOf(ntraining);
-  const std::size_t n = N > 0 ? N - 1 : 0;
+  const std::size_t n = ConsecutivePairCount(ntraining);
   // K, Q (Qscaled in place), newtonStep, Q's diagonal, the transposed points
   // of the Gram matrix, the encoding's centred point.
   return MemoryPlan()

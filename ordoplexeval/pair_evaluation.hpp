@@ -9,27 +9,10 @@
 #include <vector>
 
 #include "kernels.hpp"
+#include "pair_triples.hpp"
 #include "query.hpp"
 
 namespace ordo {
-
-// One triple of the model, with its indices already truncated and checked.
-struct PairTerm {
-  int better;
-  int worse;
-  double alpha;
-};
-
-// Reads the first npairs triples (better, worse, alpha) of alpha_pairs; stored
-// indices are truncated toward zero (2.9 selects column 2). npairs <= 0 gives
-// no triple.
-// Requires: alpha_pairs holds 3*npairs doubles.
-// Throws InputError "badIndex" when an index does not truncate to 0 ... ntraining-1
-// (a NaN included), naming `argument` and the element.
-std::vector<PairTerm> ReadPairTerms(const double* alpha_pairs, int npairs, int ntraining, const char* argument);
-
-// The same checks of the indices, without keeping the triples.
-void CheckPairIndices(const double* alpha_pairs, int npairs, int ntraining, const char* argument);
 
 // The sum over the triples, given the kernel row row[k] = k(z, x_k).
 double PairSum(const double* row, const std::vector<PairTerm>& terms);

@@ -11,6 +11,7 @@
 
 #include "interrupt.hpp"
 #include "memory.hpp"
+#include "pair_kernel.hpp"
 #include "parallel.hpp"
 #include "scratch.hpp"
 
@@ -18,11 +19,10 @@ namespace ordo {
 
 namespace {
 
-// Q(t, u) from rows b_t (Kb) and w_t (Kw) of the Gram matrix, in the grouping
-// of the formula. Both forms of the pair matrix use this one expression, so
-// they hold the same bits.
+// Q(t, u) from rows b_t (Kb) and w_t (Kw) of the Gram matrix. Both forms of
+// the pair matrix use this one expression, so they hold the same bits.
 inline double PairEntry(const double* Kb, const double* Kw, int bu, int wu) {
-  return ((Kb[bu] - Kb[wu]) - Kw[bu]) + Kw[wu];
+  return PairKernel(Kb, Kw, static_cast<std::size_t>(bu), static_cast<std::size_t>(wu));
 }
 
 // Below this many pair-matrix entries, threads cost more than they save.

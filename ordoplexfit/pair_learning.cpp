@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "memory.hpp"
+#include "pair_triples.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
@@ -21,11 +22,8 @@ void LearningPairs(const double* x_training, double* x_encoded, const double* P_
   const TrainedPairs trained = OptimizePairs(K.get(), ntraining, P_margins, C_bounds, niter, pairMatrixBudgetBytes);
   *kernelScale = scale;
   *npairs = trained.pairs.size();
-  for (std::size_t t = 0; t < trained.pairs.size(); ++t) {
-    alpha_pairs[3 * t] = trained.pairs[t].better;
-    alpha_pairs[3 * t + 1] = trained.pairs[t].worse;
-    alpha_pairs[3 * t + 2] = trained.alpha[t];
-  }
+  for (std::size_t t = 0; t < trained.pairs.size(); ++t)
+    WritePairTerm(alpha_pairs, t, PairTerm{trained.pairs[t].better, trained.pairs[t].worse, trained.alpha[t]});
 }
 
 std::size_t LearningPairsScratchBytes(int nx, int ntraining, std::size_t npairs) {
