@@ -59,24 +59,24 @@ void ReadInput(const ArgSpec& spec, int index, RawArg& raw) {
     throw InputError("negativeCount", label + " must not be negative; got " + Shown(raw.value));
 }
 
-bool ShapeMatches(const Signature& sig, const CallArgs& args) {
-  const int nx = args.Int(sig.nx), ntraining = args.Int(sig.ntraining);
+bool ShapeMatches(const Signature::Shape& shape, const CallArgs& args) {
+  const int nx = args.Int(shape.nx), ntraining = args.Int(shape.ntraining);
   if (nx < 0 || ntraining < 0) return false;
-  return args.Columns(sig.points) == static_cast<std::size_t>(ntraining) &&
-         args.Rows(sig.points) == static_cast<std::size_t>(nx);
+  return args.Columns(shape.points) == static_cast<std::size_t>(ntraining) &&
+         args.Rows(shape.points) == static_cast<std::size_t>(nx);
 }
 
 bool Switch(const CallArgs& args, int index) { return index >= 0 && args.Int(index) == 1; }
 
 // Whether the values of input `index` must be finite in this call.
-bool Used(const Signature& sig, const CallArgs& args, FiniteRule rule) {
-  const bool hasKernel = sig.kernel >= 0 && !sig.alwaysGaussian;
-  const int kernel = hasKernel ? args.Int(sig.kernel) : kGaussianKernel;
+bool Used(const Signature::Switches& sw, const CallArgs& args, FiniteRule rule) {
+  const bool hasKernel = sw.kernel >= 0 && !sw.alwaysGaussian;
+  const int kernel = hasKernel ? args.Int(sw.kernel) : kGaussianKernel;
   switch (rule) {
     case FiniteRule::kNever: return false;
-    case FiniteRule::kWhenEncoding: return Switch(args, sig.doEncoding);
-    case FiniteRule::kWhenNormalizing: return Switch(args, sig.doNormalization);
-    case FiniteRule::kGaussian: return sig.alwaysGaussian || (hasKernel && kernel == kGaussianKernel);
+    case FiniteRule::kWhenEncoding: return Switch(args, sw.doEncoding);
+    case FiniteRule::kWhenNormalizing: return Switch(args, sw.doNormalization);
+    case FiniteRule::kGaussian: return sw.alwaysGaussian || (hasKernel && kernel == kGaussianKernel);
     case FiniteRule::kPolynomial: return hasKernel && kernel == kPolynomialKernel;
     case FiniteRule::kKernelParam: return kernel == kGaussianKernel || kernel == kPolynomialKernel;
     default: return true;
@@ -85,7 +85,7 @@ bool Used(const Signature& sig, const CallArgs& args, FiniteRule rule) {
 
 void RequireFiniteInput(const Signature& sig, const CallArgs& args, int index) {
   const ArgSpec& spec = args.Spec(index);
-  if (!Used(sig, args, spec.finite)) return;
+  if (!Used(sig.switches, args, spec.finite)) return;
   const std::string label = InputLabel(index, spec.name);
   if (spec.kind != ArgKind::kArray) {
     RequireFinite(label.c_str(), args.Scalar(index));
@@ -95,7 +95,7 @@ void RequireFiniteInput(const Signature& sig, const CallArgs& args, int index) {
   const std::size_t n = args.Length(index);
   switch (spec.finite) {
     case FiniteRule::kBounds: RequireBounds(label.c_str(), data, n); break;
-    case FiniteRule::kStatedBounds: RequireStatedBounds(label.c_str(), data, args.Array(sig.margins), n); break;
+    case FiniteRule::kStatedBounds: RequireStatedBounds(label.c_str(), data, args.Array(sig.switches.margins), n); break;
     case FiniteRule::kPairCoefficients: RequireFiniteEvery(label.c_str(), data, n / 3, 2, 3); break;
     default: RequireFinite(label.c_str(), data, n);
   }
@@ -110,8 +110,8 @@ bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& o
   const CallArgs args(sig.inputs, values);
 
   if (sig.trace != nullptr) sig.trace(args, out);
-  if (sig.points >= 0 && !ShapeMatches(sig, args)) {
-    if (sig.shapeMessage) out.Print("Small error: the matrix 'x_training' should have 'nx' rows and 'ntraining' columns");
+  if (sig.shape.points >= 0 && !ShapeMatches(sig.shape, args)) {
+    if (sig.shape.message) out.Print("Small error: the matrix 'x_training' should have 'nx' rows and 'ntraining' columns");
     return false;
   }
 

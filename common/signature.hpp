@@ -105,13 +105,17 @@ struct Signature {
 
   // The shape test: input `points` must have `nx` rows and `ntraining`
   // columns (inputs by position), else the call returns no output, printing
-  // the historical message when `shapeMessage` is set. -1: no shape test.
-  int points = -1, nx = -1, ntraining = -1;
-  bool shapeMessage = false;
+  // the historical message when `message` is set. -1: no shape test.
+  struct Shape {
+    int points = -1, nx = -1, ntraining = -1;
+    bool message = false;
+  } shape;
 
-  // The inputs that the finite rules consult (-1: none).
-  int doEncoding = -1, doNormalization = -1, kernel = -1, margins = -1;
-  bool alwaysGaussian = false;  // the kernel input, if any, has no effect
+  // The inputs that the finite rules consult, by position (-1: none).
+  struct Switches {
+    int doEncoding = -1, kernel = -1, doNormalization = -1, margins = -1;
+    bool alwaysGaussian = false;  // the kernel input, if any, has no effect
+  } switches;
 
   // Optional: console text after the inputs are read, before the shape test.
   void (*trace)(const CallArgs&, OutputSink&) = nullptr;

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <vector>
 
+#include "memory.hpp"
+#include "query.hpp"
 #include "scratch.hpp"
 #include "signature.hpp"
 
@@ -56,3 +60,101 @@ std::size_t Triples(const CallArgs& a) {
 }
 
 }  // namespace ordo::rules
+
+// Rows that several argument tables share, and the query preparation of the
+// evaluators, over the positions of the inputs they depend on.
+namespace ordo::rows {
+
+template <int kNx, int kNpoints>
+ArgSpec TrainingPoints(const char* description) {
+  return {"x_training", ArgKind::kArray, rules::Points<kNx, kNpoints>, FiniteRule::kAlways, 0, description};
+}
+
+// nx and ntraining, the shape of x_training.
+inline std::vector<ArgSpec> Dimensions() {
+  return {{"nx", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "dimension of a point; the rows of x_training"},
+          {"ntraining", ArgKind::kInteger, nullptr, FiniteRule::kNever, 4,
+           "number of training points; the columns of x_training"}};
+}
+
+// A learner's kernel selector, encoding and Gaussian width, in the order every
+// learner takes them.
+template <int kNx, int kDoEncoding>
+std::vector<ArgSpec> KernelAndEncoding() {
+  return {
+      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
+      {"M_encoding", ArgKind::kArray, rules::EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+       "nx-by-nx matrix; points are encoded as M' * (x - x_center)"},
+      {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1, "Gaussian width multiplier"},
+      {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1,
+       "Gaussian width exponent: sigma = sigma_A * mean_distance^sigma_Pow"},
+      {"x_center", ArgKind::kArray, rules::CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+       "nx values, the centre of the encoding"},
+      {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+       "1 to encode the points first; any other value: no encoding"},
+  };
+}
+
+inline std::vector<ArgSpec> PolynomialKernel() {
+  return {{"poly_offset", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 1,
+           "polynomial kernel (x'*y + poly_offset)^poly_power"},
+          {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"}};
+}
+
+// The five inputs every evaluator of a matrix of points starts with.
+template <int kNx, int kNpoints, int kNeval>
+std::vector<ArgSpec> QueryLead(const char* trainingPoints) {
+  std::vector<ArgSpec> lead = {
+      TrainingPoints<kNx, kNpoints>(trainingPoints),
+      {"x_eval", ArgKind::kArray, rules::Points<kNx, kNeval>, FiniteRule::kNever, 0,
+       "points to evaluate, one per column (nx rows, at least neval columns); may hold NaN"},
+      {"neval", ArgKind::kCount, nullptr, FiniteRule::kNever, 3, "number of points to evaluate"}};
+  for (const ArgSpec& row : Dimensions()) lead.push_back(row);
+  return lead;
+}
+
+inline ArgSpec UnusedKernelScale() {
+  return {"kernelScale", ArgKind::kScalar, nullptr, FiniteRule::kNever, 1, "read and not used: pass kernelParam"};
+}
+
+// An evaluator's encoding of its query points, as the learner's.
+template <int kNx, int kDoEncoding>
+std::vector<ArgSpec> QueryEncoding() {
+  return {{"M_encoding", ArgKind::kArray, rules::EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+           "nx-by-nx encoding matrix, as given to the learner"},
+          {"x_center", ArgKind::kArray, rules::CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
+           "nx values, the encoding centre"},
+          {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1, "1 to encode each point first"}};
+}
+
+// An evaluator's kernel: the selector and the learner's divisor or offset and power.
+inline std::vector<ArgSpec> QueryKernel() {
+  return {{"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
+          {"kernelParam", ArgKind::kScalar, nullptr, FiniteRule::kKernelParam, 1.5,
+           "Gaussian: the divisor (the learner's kernelScale); polynomial: poly_offset"},
+          {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"}};
+}
+
+// The encoding of an evaluator's query points.
+template <int kDoEncoding, int kM, int kCenter>
+QueryPreparation QueryEncodingOf(const CallArgs& a) {
+  return QueryPreparation{a.Int(kDoEncoding) == 1, a.Array(kM), a.Array(kCenter)};
+}
+
+// Bytes an evaluator holds at once: its output row and its scratch.
+template <int kNeval, int kNx, int kNpoints>
+std::size_t EvaluationMemory(const CallArgs& a) {
+  return MemoryPlan()
+      .Doubles(rules::Count<kNeval>(a))
+      .Bytes(EvaluationScratchBytes(a.Int(kNx), a.Int(kNpoints)))
+      .total();
+}
+
+// The tables' pieces, joined in order.
+inline std::vector<ArgSpec> Join(std::initializer_list<std::vector<ArgSpec>> parts) {
+  std::vector<ArgSpec> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+}  // namespace ordo::rows

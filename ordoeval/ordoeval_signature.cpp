@@ -21,15 +21,12 @@ namespace point {
 enum : int { kX, kEval, kNx, kN, kAlpha, kKernelScale, kM, kCenter, kDoEncoding };
 }  // namespace point
 
-std::size_t MatrixMemory(const CallArgs& a) {
-  using namespace matrix;
-  return MemoryPlan().Doubles(Count<kNeval>(a)).Bytes(EvaluationScratchBytes(a.Int(kNx), a.Int(kN))).total();
-}
-
 void RunMatrix(const CallArgs& a, OutputSink& out) {
   using namespace matrix;
-  QueryPreparation prep{a.Int(kDoEncoding) == 1, a.Array(kM), a.Array(kCenter), a.Int(kDoNormalization) == 1,
-                        a.Array(kMin), a.Array(kMax)};
+  QueryPreparation prep = rows::QueryEncodingOf<kDoEncoding, kM, kCenter>(a);
+  prep.normalize = a.Int(kDoNormalization) == 1;
+  prep.x_min = a.Array(kMin);
+  prep.x_max = a.Array(kMax);
   double* f = out.Matrix(0, 1, Count<kNeval>(a));
   EvaluateRanking(a.Array(kX), a.Array(kEval), a.Int(kNeval), a.Int(kNx), a.Int(kN), a.Array(kAlpha), prep,
                   a.Int(kKernel), a.Scalar(kKernelParam), a.Scalar(kPolyPower), f);
@@ -47,47 +44,30 @@ void RunPoint(const CallArgs& a, OutputSink& out) {
                      a.Array(kM), a.Array(kCenter), a.Int(kDoEncoding));
 }
 
-const std::vector<OutputSpec> kOutputs = {{"f", "the model's value at each point; higher ranks better"}};
+std::vector<OutputSpec> Outputs() { return {{"f", "the model's value at each point; higher ranks better"}}; }
 
 Signature MakeMatrix() {
   using namespace matrix;
   Signature s;
   s.function = "ordoeval";
-  s.inputs = {
-      {"x_training", ArgKind::kArray, Points<kNx, kN>, FiniteRule::kAlways, 0,
-       "the model's training points: x_encoded from ordofit"},
-      {"x_eval", ArgKind::kArray, Points<kNx, kNeval>, FiniteRule::kNever, 0,
-       "points to evaluate, one per column (nx rows, at least neval columns)"},
-      {"neval", ArgKind::kCount, nullptr, FiniteRule::kNever, 3, "number of points to evaluate"},
-      {"nx", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "dimension of a point"},
-      {"ntraining", ArgKind::kInteger, nullptr, FiniteRule::kNever, 4, "number of training points"},
-      {"alpha", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kAlways, 0, "ntraining-1 coefficients from ordofit"},
-      {"kernelScale", ArgKind::kScalar, nullptr, FiniteRule::kNever, 1, "read and not used: pass kernelParam"},
-      {"M_encoding", ArgKind::kArray, EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx-by-nx encoding matrix, as given to ordofit"},
-      {"x_center", ArgKind::kArray, CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx values, the encoding centre"},
-      {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1, "1 to encode each point first"},
-      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
-      {"kernelParam", ArgKind::kScalar, nullptr, FiniteRule::kKernelParam, 1.5,
-       "Gaussian: the divisor (ordofit's kernelScale); polynomial: poly_offset"},
-      {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"},
-      {"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
-       "1 to rescale each coordinate by x_min and x_max"},
-      {"x_min", ArgKind::kArray, CoordinatesWhen<kNx, kDoNormalization>, FiniteRule::kWhenNormalizing, 0,
-       "nx lower bounds of the rescaling, from ordofit"},
-      {"x_max", ArgKind::kArray, CoordinatesWhen<kNx, kDoNormalization>, FiniteRule::kWhenNormalizing, 0,
-       "nx upper bounds of the rescaling, from ordofit"},
-  };
+  s.inputs = rows::Join({
+      rows::QueryLead<kNx, kN, kNeval>("the model's training points: x_encoded from ordofit"),
+      {{"alpha", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kAlways, 0, "ntraining-1 coefficients from ordofit"},
+       rows::UnusedKernelScale()},
+      rows::QueryEncoding<kNx, kDoEncoding>(),
+      rows::QueryKernel(),
+      {{"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+        "1 to rescale each coordinate by x_min and x_max"},
+       {"x_min", ArgKind::kArray, CoordinatesWhen<kNx, kDoNormalization>, FiniteRule::kWhenNormalizing, 0,
+        "nx lower bounds of the rescaling, from ordofit"},
+       {"x_max", ArgKind::kArray, CoordinatesWhen<kNx, kDoNormalization>, FiniteRule::kWhenNormalizing, 0,
+        "nx upper bounds of the rescaling, from ordofit"}},
+  });
   s.required = 16;
-  s.outputs = kOutputs;
-  s.points = kX;
-  s.nx = kNx;
-  s.ntraining = kN;
-  s.doEncoding = kDoEncoding;
-  s.doNormalization = kDoNormalization;
-  s.kernel = kKernel;
-  s.memory = MatrixMemory;
+  s.outputs = Outputs();
+  s.shape = {kX, kNx, kN};
+  s.switches = {kDoEncoding, kKernel, kDoNormalization};
+  s.memory = rows::EvaluationMemory<kNeval, kNx, kN>;
   s.run = RunMatrix;
   return s;
 }
@@ -96,28 +76,19 @@ Signature MakePoint() {
   using namespace point;
   Signature s;
   s.function = "ordoeval";
-  s.inputs = {
-      {"x_training", ArgKind::kArray, Points<kNx, kN>, FiniteRule::kAlways, 0,
-       "the model's training points: x_encoded from ordofit"},
-      {"x_eval", ArgKind::kArray, Coordinates<kNx>, FiniteRule::kNever, 0, "one point, nx values"},
-      {"nx", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "dimension of a point"},
-      {"ntraining", ArgKind::kInteger, nullptr, FiniteRule::kNever, 4, "number of training points"},
-      {"alpha", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kAlways, 0, "ntraining-1 coefficients from ordofit"},
-      {"kernelScale", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1.5, "the Gaussian divisor from ordofit"},
-      {"M_encoding", ArgKind::kArray, EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx-by-nx encoding matrix, as given to ordofit"},
-      {"x_center", ArgKind::kArray, CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx values, the encoding centre"},
-      {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1, "1 to encode the point first"},
-  };
+  s.inputs = rows::Join({
+      {rows::TrainingPoints<kNx, kN>("the model's training points: x_encoded from ordofit"),
+       {"x_eval", ArgKind::kArray, Coordinates<kNx>, FiniteRule::kNever, 0, "one point, nx values; may hold NaN"}},
+      rows::Dimensions(),
+      {{"alpha", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kAlways, 0, "ntraining-1 coefficients from ordofit"},
+       {"kernelScale", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1.5, "the Gaussian divisor from ordofit"}},
+      rows::QueryEncoding<kNx, kDoEncoding>(),
+  });
   s.required = 9;
-  s.outputs = kOutputs;
-  s.points = kX;
-  s.nx = kNx;
-  s.ntraining = kN;
-  s.shapeMessage = true;
-  s.doEncoding = kDoEncoding;
-  s.alwaysGaussian = true;
+  s.outputs = Outputs();
+  s.shape = {kX, kNx, kN, true};
+  s.switches = {kDoEncoding};
+  s.switches.alwaysGaussian = true;
   s.memory = PointMemory;
   s.run = RunPoint;
   return s;

@@ -20,48 +20,41 @@ enum : int {
 };
 
 std::vector<ArgSpec> SharedInputs() {
-  return {
-      {"x_training", ArgKind::kArray, Points<kNx, kN>, FiniteRule::kAlways, 0,
-       "nx-by-ntraining points, one per column, best first"},
-      {"nx", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "dimension of a point; the rows of x_training"},
-      {"ntraining", ArgKind::kInteger, nullptr, FiniteRule::kNever, 4,
-       "number of points; the columns of x_training"},
-      {"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of coordinate steps of the optimizer"},
-      {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.5,
-       "required score margin between consecutive points"},
-      {"C_bounds", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kBounds, 0,
-       "ntraining-1 upper bounds of alpha, also its start"},
-      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
-      {"M_encoding", ArgKind::kArray, EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx-by-nx matrix; points are encoded as M' * (x - x_center)"},
-      {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1, "Gaussian width multiplier"},
-      {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1,
-       "Gaussian width exponent: sigma = sigma_A * mean_distance^sigma_Pow"},
-      {"x_center", ArgKind::kArray, CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx values, the centre of the encoding"},
-      {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
-       "1 to encode the points first; any other value: no encoding"},
-  };
+  return rows::Join({
+      {rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column, best first")},
+      rows::Dimensions(),
+      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of coordinate steps of the optimizer"},
+       {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.5,
+        "required score margin between consecutive points"},
+       {"C_bounds", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kBounds, 0,
+        "ntraining-1 upper bounds of alpha, also its start"}},
+      rows::KernelAndEncoding<kNx, kDoEncoding>(),
+  });
 }
 
-std::size_t Dim(const CallArgs& a) { return CountOf(a.Int(kNx)); }
-std::size_t Points(const CallArgs& a) { return CountOf(a.Int(kN)); }
+std::vector<OutputSpec> SharedOutputs() {
+  return {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
+          {"alpha", "(ntraining-1)-by-1 coefficients, one per consecutive pair"},
+          {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"}};
+}
 
-std::size_t FullMemory(const CallArgs& a) {
+// x_encoded, alpha and kernelScale, plus `extra` doubles, and the learner's scratch.
+std::size_t Memory(const CallArgs& a, std::size_t extra) {
   return MemoryPlan()
-      .Doubles(CheckedMul(Dim(a), Points(a)))
-      .Doubles(ConsecutivePairs<kN>(a))
-      .Doubles(1 + 2 * Dim(a))
+      .Doubles(Points<kNx, kN>(a))
+      .Doubles(ConsecutivePairs<kN>(a) + 1 + extra)
       .Bytes(LearningScratchBytes(a.Int(kNx), a.Int(kN)))
       .total();
 }
 
+std::size_t FullMemory(const CallArgs& a) { return Memory(a, 2 * Count<kNx>(a)); }
+
 void RunFull(const CallArgs& a, OutputSink& out) {
-  double* x_encoded = out.Matrix(0, Dim(a), Points(a));
+  double* x_encoded = out.Matrix(0, Count<kNx>(a), Count<kN>(a));
   double* alpha = out.Matrix(1, ConsecutivePairs<kN>(a), 1);
   double* kernelScale = out.Matrix(2, 1, 1);
-  double* x_min = out.Matrix(3, Dim(a), 1);
-  double* x_max = out.Matrix(4, Dim(a), 1);
+  double* x_min = out.Matrix(3, Count<kNx>(a), 1);
+  double* x_max = out.Matrix(4, Count<kNx>(a), 1);
   Learning(a.Array(kX), x_encoded, a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel), a.Scalar(kEpsilon),
            a.Array(kC), a.Array(kM), a.Scalar(kSigmaA), a.Scalar(kSigmaPow), a.Array(kCenter), a.Int(kDoEncoding),
            alpha, kernelScale, a.Scalar(kPolyOffset), a.Scalar(kPolyPower), a.Int(kDoNormalization), x_min, x_max);
@@ -87,19 +80,13 @@ void Trace(const CallArgs& a, OutputSink& out) {
   print("colLen=%d\n", static_cast<int>(a.Rows(kX)));
 }
 
-std::size_t CompactMemory(const CallArgs& a) {
-  return MemoryPlan()
-      .Doubles(CheckedMul(Dim(a), Points(a)))
-      .Doubles(ConsecutivePairs<kN>(a) + 1)
-      .Bytes(LearningScratchBytes(a.Int(kNx), a.Int(kN)))
-      .total();
-}
+std::size_t CompactMemory(const CallArgs& a) { return Memory(a, 0); }
 
 void RunCompact(const CallArgs& a, OutputSink& out) {
   // The optional seed makes the randomised start repeatable.
   const bool seeded = a.inputs() > kSeed;
   const unsigned seed = seeded ? static_cast<unsigned>(a.Int(kSeed)) : 0u;
-  double* x_encoded = out.Matrix(0, Dim(a), Points(a));
+  double* x_encoded = out.Matrix(0, Count<kNx>(a), Count<kN>(a));
   double* alpha = out.Matrix(1, ConsecutivePairs<kN>(a), 1);
   double* kernelScale = out.Matrix(2, 1, 1);
   Learning(a.Array(kX), x_encoded, a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel), a.Scalar(kEpsilon),
@@ -107,31 +94,18 @@ void RunCompact(const CallArgs& a, OutputSink& out) {
            alpha, kernelScale, seeded ? &seed : nullptr);
 }
 
-std::vector<OutputSpec> SharedOutputs() {
-  return {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
-          {"alpha", "(ntraining-1)-by-1 coefficients, one per consecutive pair"},
-          {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"}};
-}
-
 Signature MakeFull() {
   Signature s;
   s.function = "ordofit";
-  s.inputs = SharedInputs();
-  s.inputs.push_back({"poly_offset", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 1,
-                      "polynomial kernel (x'*y + poly_offset)^poly_power"});
-  s.inputs.push_back({"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2,
-                      "exponent of the polynomial kernel"});
-  s.inputs.push_back({"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
-                      "1 to rescale each coordinate to [0, 1] after encoding"});
+  s.inputs = rows::Join({SharedInputs(), rows::PolynomialKernel(),
+                         {{"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+                           "1 to rescale each coordinate to [0, 1] after encoding"}}});
   s.required = 15;
   s.outputs = SharedOutputs();
   s.outputs.push_back({"x_min", "per-coordinate lower bounds of the rescaling (zeros when off)"});
   s.outputs.push_back({"x_max", "per-coordinate upper bounds of the rescaling (zeros when off)"});
-  s.points = kX;
-  s.nx = kNx;
-  s.ntraining = kN;
-  s.doEncoding = kDoEncoding;
-  s.kernel = kKernel;
+  s.shape = {kX, kNx, kN};
+  s.switches = {kDoEncoding, kKernel};
   s.memory = FullMemory;
   s.run = RunFull;
   return s;
@@ -140,20 +114,16 @@ Signature MakeFull() {
 Signature MakeCompact() {
   Signature s;
   s.function = "ordofit";
-  s.inputs = SharedInputs();
-  s.inputs.push_back({"verbose", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0,
-                      "1 to print the arguments; any other value: print nothing"});
-  s.inputs.push_back({"seed", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
-                      "optional: seeds the random start, so the same seed gives the same result"});
+  s.inputs = rows::Join({SharedInputs(),
+                         {{"verbose", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0,
+                           "1 to print the arguments; any other value: print nothing"},
+                          {"seed", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+                           "optional: seeds the random start, so the same seed gives the same result"}}});
   s.required = 13;
   s.outputs = SharedOutputs();
-  s.points = kX;
-  s.nx = kNx;
-  s.ntraining = kN;
-  s.shapeMessage = true;
-  s.doEncoding = kDoEncoding;
-  s.kernel = kKernel;
-  s.alwaysGaussian = true;
+  s.shape = {kX, kNx, kN, true};
+  s.switches = {kDoEncoding, kKernel};
+  s.switches.alwaysGaussian = true;
   s.trace = Trace;
   s.memory = CompactMemory;
   s.run = RunCompact;

@@ -38,41 +38,26 @@ void Run(const CallArgs& a, OutputSink& out) {
 Signature Make() {
   Signature s;
   s.function = "ordoplexfit";
-  s.inputs = {
-      {"x_training", ArgKind::kArray, Points<kNx, kN>, FiniteRule::kAlways, 0, "nx-by-ntraining points, one per column"},
-      {"P_margins", ArgKind::kArray, Square<kN>, FiniteRule::kAlways, 0,
-       "ntraining-by-ntraining: a nonzero (r, i) asks point i to score that much above point r"},
-      {"nx", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "dimension of a point; the rows of x_training"},
-      {"ntraining", ArgKind::kInteger, nullptr, FiniteRule::kNever, 4, "number of points; the columns of x_training"},
-      {"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of coordinate steps of the optimizer"},
-      {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kNever, 0, "read and not used"},
-      {"C_bounds", ArgKind::kArray, Square<kN>, FiniteRule::kStatedBounds, 0,
-       "ntraining-by-ntraining upper bounds (and start values) of the stated pairs' coefficients"},
-      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
-      {"M_encoding", ArgKind::kArray, EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx-by-nx matrix; points are encoded as M' * (x - x_center)"},
-      {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1, "Gaussian width multiplier"},
-      {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1,
-       "Gaussian width exponent: sigma = sigma_A * mean_distance^sigma_Pow"},
-      {"x_center", ArgKind::kArray, CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx values, the centre of the encoding"},
-      {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
-       "1 to encode the points first; any other value: no encoding"},
-      {"poly_offset", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 1,
-       "polynomial kernel (x'*y + poly_offset)^poly_power"},
-      {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"},
-  };
+  s.inputs = rows::Join({
+      {rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column"),
+       {"P_margins", ArgKind::kArray, Square<kN>, FiniteRule::kAlways, 0,
+        "ntraining-by-ntraining: a nonzero (r, i) asks point i to score that much above point r"}},
+      rows::Dimensions(),
+      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of coordinate steps of the optimizer"},
+       {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kNever, 0, "read and not used"},
+       {"C_bounds", ArgKind::kArray, Square<kN>, FiniteRule::kStatedBounds, 0,
+        "ntraining-by-ntraining upper bounds (and start values) of the stated pairs' coefficients"}},
+      rows::KernelAndEncoding<kNx, kDoEncoding>(),
+      rows::PolynomialKernel(),
+  });
   s.required = 15;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
                {"alpha_pairs", "3*ntraining^2-by-1: npairs triples (better, worse, coefficient), then zeros"},
                {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"},
                {"npairs", "the number of stated pairs"}};
-  s.points = kX;
-  s.nx = kNx;
-  s.ntraining = kN;
-  s.doEncoding = kDoEncoding;
-  s.kernel = kKernel;
-  s.margins = kP;
+  s.shape = {kX, kNx, kN};
+  s.switches = {kDoEncoding, kKernel};
+  s.switches.margins = kP;
   s.memory = Memory;
   s.run = Run;
   return s;

@@ -38,42 +38,27 @@ void Run(const CallArgs& a, OutputSink& out) {
 Signature Make() {
   Signature s;
   s.function = "regrofit";
-  s.inputs = {
-      {"x_training", ArgKind::kArray, Points<kNx, kN>, FiniteRule::kAlways, 0, "nx-by-ntraining points, one per column"},
-      {"y_training", ArgKind::kArray, Count<kN>, FiniteRule::kAlways, 0, "ntraining targets, one per point"},
-      {"nx", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "dimension of a point; the rows of x_training"},
-      {"ntraining", ArgKind::kInteger, nullptr, FiniteRule::kNever, 4, "number of points; the columns of x_training"},
-      {"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 100, "largest number of optimizer steps"},
-      {"tolerance", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1e-3,
-       "the optimizer stops once its violation gap is below this"},
-      {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.1,
-       "half-width of the tube within which deviations cost nothing"},
-      {"C_bounds", ArgKind::kArray, Count<kN>, FiniteRule::kBounds, 0,
-       "ntraining bounds: alpha(i) lies in [-C_bounds(i), C_bounds(i)]"},
-      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
-      {"M_encoding", ArgKind::kArray, EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx-by-nx matrix; points are encoded as M' * (x - x_center)"},
-      {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1, "Gaussian width multiplier"},
-      {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1,
-       "Gaussian width exponent: sigma = sigma_A * mean_distance^sigma_Pow"},
-      {"x_center", ArgKind::kArray, CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx values, the centre of the encoding"},
-      {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
-       "1 to encode the points first; any other value: no encoding"},
-      {"poly_offset", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 1,
-       "polynomial kernel (x'*y + poly_offset)^poly_power"},
-      {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"},
-  };
+  s.inputs = rows::Join({
+      {rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column"),
+       {"y_training", ArgKind::kArray, Count<kN>, FiniteRule::kAlways, 0, "ntraining targets, one per point"}},
+      rows::Dimensions(),
+      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 100, "largest number of optimizer steps"},
+       {"tolerance", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1e-3,
+        "the optimizer stops once its violation gap is below this"},
+       {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.1,
+        "half-width of the tube within which deviations cost nothing"},
+       {"C_bounds", ArgKind::kArray, Count<kN>, FiniteRule::kBounds, 0,
+        "ntraining bounds: alpha(i) lies in [-C_bounds(i), C_bounds(i)]"}},
+      rows::KernelAndEncoding<kNx, kDoEncoding>(),
+      rows::PolynomialKernel(),
+  });
   s.required = 16;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
                {"alpha", "ntraining-by-1 coefficients"},
                {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"},
                {"bias", "the constant term of the model"}};
-  s.points = kX;
-  s.nx = kNx;
-  s.ntraining = kN;
-  s.doEncoding = kDoEncoding;
-  s.kernel = kKernel;
+  s.shape = {kX, kNx, kN};
+  s.switches = {kDoEncoding, kKernel};
   s.memory = Memory;
   s.run = Run;
   return s;

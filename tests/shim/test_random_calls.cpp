@@ -35,9 +35,9 @@ Args ValidCall(const ordo::Signature& sig, int ninputs, std::mt19937& rng) {
       continue;
     }
     std::size_t rows = lengths.Length(i), cols = 1;
-    if (i == sig.points) {
-      rows = static_cast<std::size_t>(lengths.Int(sig.nx));
-      cols = static_cast<std::size_t>(lengths.Int(sig.ntraining));
+    if (i == sig.shape.points) {
+      rows = static_cast<std::size_t>(lengths.Int(sig.shape.nx));
+      cols = static_cast<std::size_t>(lengths.Int(sig.shape.ntraining));
     }
     std::vector<double> values(rows * cols);
     for (double& v : values) v = fill(rng);
