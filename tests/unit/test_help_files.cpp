@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,25 +29,39 @@ std::string HelpText(const std::string& function) {
   return text.str();
 }
 
+bool IsName(const std::string& word) {
+  if (word.empty() || std::isdigit(static_cast<unsigned char>(word[0]))) return false;
+  for (char c : word)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // The input names of every usage line "name (a, b, c)" whose arguments are all
 // plain names (the examples pass values instead); "= name" alone is a usage
 // line without inputs.
 std::vector<std::vector<std::string>> UsageLines(const std::string& text, const std::string& function) {
   std::vector<std::vector<std::string>> lines;
-  const std::regex call("\\b" + function + " \\(([A-Za-z_0-9, ]*)\\)");
-  for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+  const std::string call = function + " (";
+  for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) continue;
+    const std::size_t open = at + call.size(), close = text.find(')', open);
+    if (close == std::string::npos) break;
     std::vector<std::string> names;
-    std::stringstream list((*it)[1].str());
-    std::string name;
+    std::stringstream list(text.substr(open, close - open));
     bool plain = true;
-    while (std::getline(list, name, ',')) {
-      name = std::regex_replace(name, std::regex("^ +| +$"), "");
-      plain = plain && std::regex_match(name, std::regex("[A-Za-z_][A-Za-z_0-9]*"));
-      names.push_back(name);
+    for (std::string name; std::getline(list, name, ',');) {
+      names.push_back(Trimmed(name));
+      plain = plain && IsName(names.back());
     }
     if (plain && !names.empty()) lines.push_back(names);
   }
-  if (std::regex_search(text, std::regex("= " + function + "  "))) lines.push_back({});
+  if (text.find("= " + function + "  ") != std::string::npos) lines.push_back({});
   return lines;
 }
 
