@@ -47,8 +47,6 @@ void RunPoint(const CallArgs& a, OutputSink& out) {
                      a.Array(kM), a.Array(kCenter), a.Int(kDoEncoding));
 }
 
-const std::vector<OutputSpec> kOutputs = {{"f", "the model's value at each point; higher ranks better"}};
-
 Signature MakeMatrix() {
   using namespace matrix;
   Signature s;
@@ -80,7 +78,7 @@ Signature MakeMatrix() {
        "nx upper bounds of the rescaling, from ordofit"},
   };
   s.required = 16;
-  s.outputs = kOutputs;
+  s.outputs = {{"f", "1-by-neval: the model's value at each point; higher ranks better"}};
   s.points = kX;
   s.nx = kNx;
   s.ntraining = kN;
@@ -111,7 +109,7 @@ Signature MakePoint() {
       {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1, "1 to encode the point first"},
   };
   s.required = 9;
-  s.outputs = kOutputs;
+  s.outputs = {{"f", "the model's value at the point; higher ranks better", true}};
   s.points = kX;
   s.nx = kNx;
   s.ntraining = kN;
