@@ -65,10 +65,11 @@ struct Failure {
 // ---------------------------------------------------------------- Ctrl-C
 
 // Between two asks of Python's signal handlers. Each ask takes the GIL,
-// which another busy Python thread may hold for up to its switch interval
-// (5 ms by default); asking every 50 ms keeps that cost small and a stop
-// quick.
-constexpr std::chrono::milliseconds kSignalInterval{50};
+// which another busy Python thread holds until its switch interval (5 ms by
+// default) is over and the system lets this thread run again: asking every
+// 100 ms keeps that wait a small part of the call (bench/bench_python.sh)
+// while a stop still feels immediate.
+constexpr std::chrono::milliseconds kSignalInterval{100};
 
 // The stop check of one call. Python runs signal handlers in the main thread
 // only, so a call from another thread never asks. When a handler raises
