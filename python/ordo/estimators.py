@@ -39,6 +39,13 @@ class NotFittedError(ValueError, AttributeError):
     """The estimator is used before fit (as scikit-learn's NotFittedError)."""
 
 
+def _store_parameters(estimator, values):
+    """Stores __init__'s arguments unchanged under their own names, as
+    scikit-learn's clone and get_params expect."""
+    for name in estimator._get_param_names():
+        setattr(estimator, name, values[name])
+
+
 class _Estimator:
     @classmethod
     def _get_param_names(cls):
@@ -129,17 +136,7 @@ class RankingModel(_Estimator):
 
     def __init__(self, kernel="gaussian", sigma_A=1.0, sigma_Pow=1.0, poly_offset=1.0, poly_power=2.0,
                  epsilon=1.0, C=1e6, niter=1000000, encoding=None, center=None, normalize=False):
-        self.kernel = kernel
-        self.sigma_A = sigma_A
-        self.sigma_Pow = sigma_Pow
-        self.poly_offset = poly_offset
-        self.poly_power = poly_power
-        self.epsilon = epsilon
-        self.C = C
-        self.niter = niter
-        self.encoding = encoding
-        self.center = center
-        self.normalize = normalize
+        _store_parameters(self, locals())
 
     def fit(self, X, y):
         X = np.asarray(X, dtype=float)
@@ -188,17 +185,7 @@ class RegressionModel(_Estimator):
 
     def __init__(self, kernel="gaussian", sigma_A=1.0, sigma_Pow=1.0, poly_offset=1.0, poly_power=2.0,
                  epsilon=0.1, C=1.0, tolerance=1e-3, niter=1000000, encoding=None, center=None):
-        self.kernel = kernel
-        self.sigma_A = sigma_A
-        self.sigma_Pow = sigma_Pow
-        self.poly_offset = poly_offset
-        self.poly_power = poly_power
-        self.epsilon = epsilon
-        self.C = C
-        self.tolerance = tolerance
-        self.niter = niter
-        self.encoding = encoding
-        self.center = center
+        _store_parameters(self, locals())
 
     def fit(self, X, y):
         x = self._points(X, fitted=False)
@@ -247,16 +234,7 @@ class PairRankingModel(_Estimator):
 
     def __init__(self, kernel="gaussian", sigma_A=1.0, sigma_Pow=1.0, poly_offset=1.0, poly_power=2.0,
                  margin=1.0, C=1e6, niter=1000000, encoding=None, center=None):
-        self.kernel = kernel
-        self.sigma_A = sigma_A
-        self.sigma_Pow = sigma_Pow
-        self.poly_offset = poly_offset
-        self.poly_power = poly_power
-        self.margin = margin
-        self.C = C
-        self.niter = niter
-        self.encoding = encoding
-        self.center = center
+        _store_parameters(self, locals())
 
     def fit(self, X, pairs=None, margins=None):
         x = self._points(X, fitted=False)
