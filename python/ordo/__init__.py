@@ -16,7 +16,9 @@ row (1-by-n, like Octave's row vectors). A scalar input is any real number,
 bool, numpy scalar or one-element array. Outputs are 2-d float64 arrays of
 Octave's shapes, except that outputs that are always 1-by-1 (kernelScale,
 bias, npairs, orderloss's err, the one-point ordoeval's f) are floats;
-several outputs come back as a tuple.
+several outputs come back as a tuple. Text that the Octave function prints
+(the compact ordofit's trace) is written to sys.stdout when the call returns
+or fails.
 
 Errors carry Octave's identifier and message, "<function>:<mnemonic>: ...",
 also as the exception's attribute `identifier`: TypeError for the argument
