@@ -114,6 +114,8 @@ for i = 1:numel(lines)
     case 'mex'
       list.functions{end + 1} = words{2};
       list.cores{end + 1} = files;
+    case 'python'
+      % The Python module: built by CMake or pip, not here.
     otherwise
       error('make:sources', 'sources.txt: unknown kind ''%s'' in the line ''%s''', words{1}, lines{i});
   end

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "memory.hpp"
 #include "scratch.hpp"
 
 // Octave's mex.h defines HAVE_OCTAVE; MATLAB's mex builds define MATLAB_MEX_FILE.
@@ -138,16 +139,7 @@ void GatewayFailure::Record(const char* function, const char* mnemonic, const ch
 
 void GatewayFailure::RecordOutOfMemory(const char* function, std::size_t bytes, std::size_t available) {
   std::snprintf(id_, sizeof id_, "%s:outOfMemory", function);
-  if (available != 0)
-    std::snprintf(message_, sizeof message_,
-                  "out of memory: this call needs %zu bytes at once and the system can give %zu bytes", bytes,
-                  available);
-  else if (bytes == 0)
-    std::snprintf(message_, sizeof message_, "out of memory");
-  else if (bytes == kUnallocatable)
-    std::snprintf(message_, sizeof message_, "out of memory: the block needed exceeds the address space");
-  else
-    std::snprintf(message_, sizeof message_, "out of memory: cannot allocate %zu bytes", bytes);
+  FormatOutOfMemory(message_, sizeof message_, bytes, available);
 }
 
 void GatewayFailure::RecordInterrupted(const char* function) {

@@ -33,6 +33,18 @@ std::size_t AvailableMemoryBytes() {
 #endif
 }
 
+void FormatOutOfMemory(char* text, std::size_t size, std::size_t bytes, std::size_t available) {
+  if (available != 0)
+    std::snprintf(text, size, "out of memory: this call needs %zu bytes at once and the system can give %zu bytes",
+                  bytes, available);
+  else if (bytes == 0)
+    std::snprintf(text, size, "out of memory");
+  else if (bytes == kUnallocatable)
+    std::snprintf(text, size, "out of memory: the block needed exceeds the address space");
+  else
+    std::snprintf(text, size, "out of memory: cannot allocate %zu bytes", bytes);
+}
+
 MemoryPlan& MemoryPlan::Bytes(std::size_t bytes) {
   total_ = bytes > kUnallocatable - total_ ? kUnallocatable : total_ + bytes;
   return *this;

@@ -16,6 +16,11 @@ std::size_t AvailableMemoryBytes();
 // more than the call.
 constexpr std::size_t kMemoryCheckThreshold = std::size_t{64} << 20;
 
+// The message of an OutOfMemory(bytes, available), the same in every host,
+// written into `text` (at most `size` bytes): no allocation, since memory
+// has just run out.
+void FormatOutOfMemory(char* text, std::size_t size, std::size_t bytes, std::size_t available);
+
 // The bytes one call holds at once, summed without wrapping around.
 class MemoryPlan {
  public:

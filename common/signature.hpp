@@ -54,6 +54,7 @@ struct ArgSpec {
 struct OutputSpec {
   const char* name;
   const char* description;
+  bool number = false;  // always 1-by-1: a plain number where the host has one (Python's float)
 };
 
 // One input as a binding found it.

@@ -28,7 +28,7 @@ Signature Make() {
       {"npoints", ArgKind::kInteger, nullptr, FiniteRule::kNever, 5, "number of values to score"},
   };
   s.required = 2;
-  s.outputs = {{"err", "the fraction of pairs i < j with ranking(i) >= ranking(j)"}};
+  s.outputs = {{"err", "the fraction of pairs i < j with ranking(i) >= ranking(j)", true}};
   s.memory = Memory;
   s.run = Run;
   return s;

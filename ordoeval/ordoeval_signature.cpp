@@ -44,7 +44,7 @@ void RunPoint(const CallArgs& a, OutputSink& out) {
                      a.Array(kM), a.Array(kCenter), a.Int(kDoEncoding));
 }
 
-std::vector<OutputSpec> Outputs() { return {{"f", "the model's value at each point; higher ranks better"}}; }
+
 
 Signature MakeMatrix() {
   using namespace matrix;
@@ -64,7 +64,7 @@ Signature MakeMatrix() {
         "nx upper bounds of the rescaling, from ordofit"}},
   });
   s.required = 16;
-  s.outputs = Outputs();
+  s.outputs = {{"f", "1-by-neval: the model's value at each point; higher ranks better"}};
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel, kDoNormalization};
   s.memory = rows::EvaluationMemory<kNeval, kNx, kN>;
@@ -85,7 +85,7 @@ Signature MakePoint() {
       rows::QueryEncoding<kNx, kDoEncoding>(),
   });
   s.required = 9;
-  s.outputs = Outputs();
+  s.outputs = {{"f", "the model's value at the point; higher ranks better", true}};
   s.shape = {kX, kNx, kN, true};
   s.switches = {kDoEncoding};
   s.switches.alwaysGaussian = true;

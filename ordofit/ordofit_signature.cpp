@@ -35,7 +35,7 @@ std::vector<ArgSpec> SharedInputs() {
 std::vector<OutputSpec> SharedOutputs() {
   return {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
           {"alpha", "(ntraining-1)-by-1 coefficients, one per consecutive pair"},
-          {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"}};
+          {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)", true}};
 }
 
 // x_encoded, alpha and kernelScale, plus `extra` doubles, and the learner's scratch.

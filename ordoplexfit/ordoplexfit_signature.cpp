@@ -53,8 +53,8 @@ Signature Make() {
   s.required = 15;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
                {"alpha_pairs", "3*ntraining^2-by-1: npairs triples (better, worse, coefficient), then zeros"},
-               {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"},
-               {"npairs", "the number of stated pairs"}};
+               {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)", true},
+               {"npairs", "the number of stated pairs", true}};
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel};
   s.switches.margins = kP;

@@ -55,8 +55,8 @@ Signature Make() {
   s.required = 16;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
                {"alpha", "ntraining-by-1 coefficients"},
-               {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)"},
-               {"bias", "the constant term of the model"}};
+               {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)", true},
+               {"bias", "the constant term of the model", true}};
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel};
   s.memory = Memory;

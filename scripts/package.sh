@@ -50,8 +50,10 @@ mkdir -p "$pkgdir/src" "$pkgdir/inst/test"
 fill_version() { sed -e "s/@ORDO_VERSION@/$version/g" "$1" > "$2"; }
 
 # Sources: the listed files, each listed folder's headers, the template of the
-# build description and the export list.
+# build description and the export list. The Python module is not part of the
+# Octave package.
 while read -r kind folder files; do
+  [ "$kind" = python ] && continue
   mkdir -p "$pkgdir/src/$folder"
   for f in $files; do cp "$root/$folder/$f" "$pkgdir/src/$folder/"; done
   for f in "$root/$folder"/*.hpp "$root/$folder"/*.h "$root/$folder"/*.in "$root/$folder"/*.map; do

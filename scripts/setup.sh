@@ -2,7 +2,11 @@
 # Installs the Debian packages that building and testing ordo need, if any is missing.
 set -euo pipefail
 
-packages=(build-essential cmake libgtest-dev octave liboctave-dev libsvm-tools python3)
+# The Python module: Debian's python3 with numpy and pybind11; pytest and
+# scikit-learn for its tests; pip, setuptools and wheel for pip install.
+packages=(build-essential cmake libgtest-dev octave liboctave-dev libsvm-tools python3
+          python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-sklearn
+          python3-pip python3-setuptools python3-wheel)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,98 @@
+"""ordo: kernel learning surrogates for derivative-free optimization.
+
+The functions of the Octave toolbox, with the same argument lists and names:
+
+    ordofit / ordoeval        pairwise ranking model
+    regrofit / regroeval      epsilon-insensitive support vector regression
+    ordoplexfit / ordoplexeval  structured ranking model from stated pairs
+    orderloss                 fraction of pairs a list of values puts out of order
+    ordo_version, build_info  the version, and how this build was made
+
+Inputs may be given by position or by keyword (the names of the Octave help);
+the number of inputs picks the argument list, as in Octave. Points are
+columns, as in Octave: x_training is nx-by-ntraining. An array input is any
+real numeric or bool array-like, read as float64; a 1-d array counts as one
+row (1-by-n, like Octave's row vectors). A scalar input is any real number,
+bool, numpy scalar or one-element array. Outputs are 2-d float64 arrays of
+Octave's shapes, except that outputs that are always 1-by-1 (kernelScale,
+bias, npairs, orderloss's err, the one-point ordoeval's f) are floats;
+several outputs come back as a tuple. Text that the Octave function prints
+(the compact ordofit's trace) is written to sys.stdout when the call returns
+or fails.
+
+Errors carry Octave's identifier and message, "<function>:<mnemonic>: ...",
+also as the exception's attribute `identifier`: TypeError for the argument
+list and the kinds of values (nargin, keyword, notDouble, notScalar),
+MemoryError for outOfMemory, ValueError for the rest. Where Octave returns no
+output because x_training is not nx-by-ntraining, Python raises ValueError
+"<function>:shape". Ctrl-C stops a long call with KeyboardInterrupt; the GIL
+is released while a call runs.
+
+The estimator classes RankingModel, RegressionModel and PairRankingModel wrap
+the functions in scikit-learn's conventions (rows are samples).
+"""
+
+from . import _ordo
+from .estimators import NotFittedError, PairRankingModel, RankingModel, RegressionModel
+
+
+def _describe(spec):
+    lines = []
+    for form in spec["forms"]:
+        names = [i["name"] for i in form["inputs"]]
+        required = form["required"]
+        shown = ", ".join(names[:required])
+        if len(names) > required:
+            shown += "[, " + ", ".join(names[required:]) + "]"
+        outputs = [o["name"] for o in form["outputs"]]
+        result = outputs[0] if len(outputs) == 1 else "(" + ", ".join(outputs) + ")"
+        lines.append("%s(%s) -> %s" % (spec["name"], shown, result))
+    lines += ["", "Takes " + spec["expected"] + "."]
+    for k, form in enumerate(spec["forms"]):
+        if len(spec["forms"]) > 1:
+            lines += ["", "Form %d, %d inputs:" % (k + 1, len(form["inputs"]))]
+        lines += ["", "Inputs:"]
+        for i in form["inputs"]:
+            lines.append("    %-16s %s" % (i["name"], i["description"]))
+        lines += ["", "Outputs:"]
+        for o in form["outputs"]:
+            lines.append("    %-16s %s" % (o["name"], o["description"]))
+    return "\n".join(lines)
+
+
+def _bind(spec):
+    name = spec["name"]
+    call = _ordo.call
+
+    def function(*args, **kwargs):
+        return call(name, args, kwargs)
+
+    function.__name__ = function.__qualname__ = name
+    function.__module__ = __name__
+    function.__doc__ = _describe(spec)
+    return function
+
+
+_FUNCTIONS = {spec["name"]: spec for spec in _ordo.functions()}
+for _name, _spec in _FUNCTIONS.items():
+    if _name != "ordo_version":
+        globals()[_name] = _bind(_spec)
+
+
+def ordo_version():
+    """The version of ordo, e.g. '0.1.0' (Octave's first output of ordo_version)."""
+    return _ordo.call("ordo_version", (), {})[0]
+
+
+def build_info():
+    """How this build was made, as a dict: version, compiler, flags, build (what drove it).
+
+    Octave's second output of ordo_version.
+    """
+    return _ordo.call("ordo_version", (), {})[1]
+
+
+__version__ = ordo_version()
+__all__ = sorted(n for n in _FUNCTIONS if n != "ordo_version") + [
+    "ordo_version", "build_info", "RankingModel", "RegressionModel", "PairRankingModel", "NotFittedError"]
+del _name, _spec

@@ -1,0 +1,447 @@
+// The Python module ordo._ordo: one binding for every function of the
+// toolbox, read from the functions' argument tables (catalog.hpp).
+//
+// call(name, args, kwargs) picks the argument list by the number of inputs
+// given, places keyword arguments by the table's input names, turns each
+// Python value into a RawArg (numpy, float64, column-major), releases the GIL
+// and hands the call to RunCall, the same checks and steps as the MEX
+// gateways. Outputs are written into C++ blocks while the GIL is released and
+// wrapped into numpy arrays afterwards, without a copy.
+//
+// Failures become Python exceptions whose text starts with the identifier
+// <function>:<mnemonic>, followed by the message Octave shows: TypeError for
+// the argument list and the kinds of values (nargin, keyword, notDouble,
+// notScalar), MemoryError for outOfMemory, ValueError for the rest (shape
+// for a point set whose size disagrees with nx and ntraining, where Octave
+// returns no output). A stop asked for by Ctrl-C is Python's own
+// KeyboardInterrupt, raised by its signal handler.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalog.hpp"
+#include "errors.hpp"
+#include "interrupt.hpp"
+#include "memory.hpp"
+#include "scratch.hpp"
+
+namespace py = pybind11;
+
+namespace ordo::python {
+namespace {
+
+// ---------------------------------------------------------------- failures
+
+// Raises `type` with the text "<function>:<mnemonic>: <message>"; the
+// exception also carries the identifier as its attribute `identifier`.
+[[noreturn]] void Raise(PyObject* type, const std::string& function, const std::string& mnemonic,
+                        const std::string& message) {
+  const std::string id = function + ":" + mnemonic;
+  py::object error = py::reinterpret_borrow<py::object>(type)(id + ": " + message);
+  error.attr("identifier") = id;
+  PyErr_SetObject(type, error.ptr());
+  throw py::error_already_set();
+}
+
+PyObject* TypeFor(const std::string& mnemonic) {
+  if (mnemonic == "nargin" || mnemonic == "keyword" || mnemonic == "notDouble" || mnemonic == "notScalar")
+    return PyExc_TypeError;
+  return PyExc_ValueError;
+}
+
+// A failure of the core, kept while the GIL is released and raised after.
+struct Failure {
+  enum Kind { kNone, kInput, kMemory, kInterrupted } kind = kNone;
+  std::string mnemonic, message;
+  char memory[512] = {};
+};
+
+// ---------------------------------------------------------------- Ctrl-C
+
+// Between two asks of Python's signal handlers. Each ask takes the GIL,
+// which another busy Python thread holds until its switch interval (5 ms by
+// default) is over and the system lets this thread run again: asking every
+// 100 ms keeps that wait a small part of the call (bench/bench_python.sh)
+// while a stop still feels immediate.
+constexpr std::chrono::milliseconds kSignalInterval{100};
+
+// The stop check of one call. Python runs signal handlers in the main thread
+// only, so a call from another thread never asks. When a handler raises
+// (KeyboardInterrupt from the default SIGINT handler), its exception is kept
+// here and raised once the call has unwound.
+struct PythonStop {
+  bool mainThread = false;
+  std::chrono::steady_clock::time_point next;
+  bool stopped = false;
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+};
+
+bool PythonStopRequested(void* context) {
+  PythonStop& stop = *static_cast<PythonStop*>(context);
+  if (stop.stopped) return true;
+  if (!stop.mainThread) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < stop.next) return false;
+  stop.next = now + kSignalInterval;
+  const PyGILState_STATE gil = PyGILState_Ensure();
+  if (PyErr_CheckSignals() != 0) {
+    PyErr_Fetch(&stop.type, &stop.value, &stop.traceback);
+    stop.stopped = true;
+  }
+  PyGILState_Release(gil);
+  return stop.stopped;
+}
+
+// ---------------------------------------------------------------- inputs
+
+std::string ShapeText(const py::array& a) {
+  std::string text = "(";
+  for (py::ssize_t i = 0; i < a.ndim(); ++i) {
+    text += std::to_string(a.shape(i));
+    if (a.ndim() == 1 || i + 1 < a.ndim()) text += ",";
+    if (i + 1 < a.ndim()) text += " ";
+  }
+  return text + ")";
+}
+
+// What was passed, for messages: "complex128 array of shape (2, 3)", "str",
+// "list of shape (2,) and dtype object".
+std::string Describe(py::handle value, const py::object& asArray) {
+  const std::string type = py::str(py::type::handle_of(value).attr("__name__"));
+  if (!asArray || py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value)) return type;
+  const py::array a = py::reinterpret_borrow<py::array>(asArray);
+  const std::string dtype = py::str(a.dtype());
+  if (py::isinstance<py::array>(value)) return dtype + " array of shape " + ShapeText(a);
+  if (a.ndim() == 0) return type;
+  return type + " of shape " + ShapeText(a) + " and dtype " + dtype;
+}
+
+// One Python value as the core reads it. A real numeric or bool array-like
+// is converted to a column-major float64 array (kept alive in `keep`): a 0-d
+// value is 1-by-1, a 1-d array of n values 1-by-n (a row, as Octave's
+// vectors), a k-d array rows-by-(the product of the other sizes). One
+// element of it is also a scalar. Anything else is neither.
+RawArg ReadRaw(py::handle value, const py::module_& numpy, py::object& keep) {
+  RawArg raw;
+  py::object asArray;
+  try {
+    asArray = numpy.attr("asarray")(value);
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_Exception)) throw;  // KeyboardInterrupt and the like go on
+  }
+  bool real = false;
+  if (asArray) {
+    const char kind = py::reinterpret_borrow<py::array>(asArray).dtype().kind();
+    real = kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f';
+  }
+  if (!real) {
+    raw.given = Describe(value, asArray);
+    return raw;
+  }
+  using Doubles = py::array_t<double, py::array::f_style | py::array::forcecast>;
+  Doubles data(asArray);
+  const py::ssize_t ndim = data.ndim();
+  raw.rows = ndim == 0 ? 1 : ndim == 1 ? 1 : static_cast<std::size_t>(data.shape(0));
+  raw.cols = 1;
+  if (ndim == 1) raw.cols = static_cast<std::size_t>(data.shape(0));
+  for (py::ssize_t i = 1; i < ndim; ++i) raw.cols *= static_cast<std::size_t>(data.shape(i));
+  raw.count = static_cast<std::size_t>(data.size());
+  raw.doubleArray = true;
+  raw.data = data.data();
+  raw.scalar = raw.count == 1;
+  if (raw.scalar) raw.value = raw.data[0];
+  else raw.given = Describe(value, asArray);
+  keep = std::move(data);
+  return raw;
+}
+
+// The inputs of one call in the form's order: positional ones first, then
+// each keyword at its input's position. The form is the one that takes as
+// many inputs as were given.
+std::vector<py::handle> PlaceInputs(const FunctionSpec& function, const Signature& sig, const py::tuple& args,
+                                    const py::dict& kwargs) {
+  const std::size_t n = args.size() + kwargs.size();
+  std::vector<py::handle> placed(n);
+  for (std::size_t i = 0; i < args.size(); ++i) placed[i] = args[i];
+  for (const auto& item : kwargs) {
+    const std::string name = py::str(item.first);
+    int index = -1;
+    for (std::size_t i = 0; i < sig.inputs.size(); ++i)
+      if (name == sig.inputs[i].name) index = static_cast<int>(i);
+    if (index < 0) {
+      std::string names;
+      for (const ArgSpec& spec : sig.inputs) names += std::string(names.empty() ? "" : ", ") + spec.name;
+      Raise(PyExc_TypeError, function.name, "keyword",
+            "no input named '" + name + "' in the form of " + std::to_string(n) + " inputs (" + names + ")");
+    }
+    if (static_cast<std::size_t>(index) >= n)
+      Raise(PyExc_TypeError, function.name, "keyword",
+            InputLabel(index, sig.inputs[index].name) + " is given, but only " + std::to_string(n) +
+                " inputs are: inputs 1 to " + std::to_string(n) + " must all be given");
+    if (placed[index])
+      Raise(PyExc_TypeError, function.name, "keyword",
+            InputLabel(index, sig.inputs[index].name) + " is given twice, by position and by keyword");
+    placed[index] = item.second;
+  }
+  return placed;
+}
+
+// ---------------------------------------------------------------- outputs
+
+struct FreeBlock {
+  void operator()(double* p) const { std::free(p); }
+};
+
+// Output storage while the GIL is released: zero-filled blocks, strings and
+// structs, and the console text, turned into Python values afterwards.
+class PySink : public OutputSink {
+ public:
+  explicit PySink(std::size_t outputs) : slots_(outputs) {}
+
+  double* Matrix(int slot, std::size_t rows, std::size_t cols) override {
+    const std::size_t count = CheckedMul(rows, cols);
+    const std::size_t bytes = DoubleBytes(count);
+    if (bytes == kUnallocatable) throw OutOfMemory(bytes);
+    // calloc: a large block comes as untouched zero pages.
+    double* data = static_cast<double*>(std::calloc(count > 0 ? count : 1, sizeof(double)));
+    if (data == nullptr) throw OutOfMemory(bytes);
+    Slot& s = At(slot);
+    s = Slot();
+    s.kind = Slot::kMatrix;
+    s.rows = rows;
+    s.cols = cols;
+    s.block.reset(data);
+    return data;
+  }
+
+  void String(int slot, const char* text) override {
+    Slot& s = At(slot);
+    s.kind = Slot::kString;
+    s.text = text;
+  }
+
+  void Struct(int slot, const std::vector<std::pair<const char*, std::string>>& fields) override {
+    Slot& s = At(slot);
+    s.kind = Slot::kStruct;
+    s.fields.assign(fields.begin(), fields.end());
+  }
+
+  void Print(const char* text) override { console_ += text; }
+
+  // Writes the console text to sys.stdout (GIL held).
+  void Flush() {
+    if (console_.empty()) return;
+    const std::string text = std::move(console_);
+    console_.clear();
+    const py::object out = py::module_::import("sys").attr("stdout");
+    if (!out.is_none()) out.attr("write")(text);
+  }
+
+  // The outputs (GIL held): one value, or a tuple of several.
+  py::object Results(const Signature& sig) {
+    py::tuple values(slots_.size());
+    for (std::size_t i = 0; i < slots_.size(); ++i) values[i] = Value(slots_[i], sig.outputs[i]);
+    if (values.size() == 1) return values[0];
+    return std::move(values);
+  }
+
+ private:
+  struct Slot {
+    enum Kind { kEmpty, kMatrix, kString, kStruct } kind = kEmpty;
+    std::size_t rows = 0, cols = 0;
+    std::unique_ptr<double[], FreeBlock> block;
+    std::string text;
+    std::vector<std::pair<const char*, std::string>> fields;
+  };
+
+  Slot& At(int slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) throw std::logic_error("output slot out of range");
+    return slots_[slot];
+  }
+
+  static py::object Value(Slot& s, const OutputSpec& spec) {
+    switch (s.kind) {
+      case Slot::kMatrix: {
+        if (spec.number && s.rows * s.cols == 1) return py::float_(s.block[0]);
+        // The numpy array takes the block over: column-major, rows-by-cols.
+        py::capsule owner(s.block.get(), [](void* p) { std::free(p); });
+        s.block.release();
+        const auto rows = static_cast<py::ssize_t>(s.rows), cols = static_cast<py::ssize_t>(s.cols);
+        const auto item = static_cast<py::ssize_t>(sizeof(double));
+        return py::array_t<double>({rows, cols}, {item, item * rows}, static_cast<double*>(owner.get_pointer()),
+                                   owner);
+      }
+      case Slot::kString: return py::str(s.text);
+      case Slot::kStruct: {
+        py::dict d;
+        for (const auto& field : s.fields) d[py::str(field.first)] = py::str(field.second);
+        return std::move(d);
+      }
+      default: return py::none();
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::string console_;
+};
+
+// ---------------------------------------------------------------- the call
+
+const FunctionSpec& Find(const std::string& name) {
+  for (const FunctionSpec* function : AllFunctions())
+    if (name == function->name) return *function;
+  throw py::value_error("ordo has no function named '" + name + "'");
+}
+
+std::string ShapeMessage(const Signature& sig, const std::vector<RawArg>& raw) {
+  const auto count = [&](int index) { return std::to_string(static_cast<long long>(raw[index].value)); };
+  const Signature::Shape& shape = sig.shape;
+  const RawArg& points = raw[shape.points];
+  return InputLabel(shape.points, sig.inputs[shape.points].name) + " must have nx = " + count(shape.nx) +
+         " rows and ntraining = " + count(shape.ntraining) + " columns; it is " + std::to_string(points.rows) + "x" +
+         std::to_string(points.cols) + " (a 1-d array is one row)";
+}
+
+py::object Call(const std::string& name, const py::tuple& args, const py::dict& kwargs) {
+  const FunctionSpec& function = Find(name);
+  const int n = static_cast<int>(args.size() + kwargs.size());
+  const Signature* form = nullptr;
+  try {
+    form = &function.Form(n);
+  } catch (const InputError& e) {
+    Raise(TypeFor(e.mnemonic()), name, e.mnemonic(), e.what());
+  }
+  const Signature& sig = *form;
+  const std::vector<py::handle> placed = PlaceInputs(function, sig, args, kwargs);
+
+  const py::module_ numpy = py::module_::import("numpy");
+  std::vector<py::object> keep(placed.size());
+  std::vector<RawArg> raw;
+  raw.reserve(placed.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) raw.push_back(ReadRaw(placed[i], numpy, keep[i]));
+
+  const py::module_ threading = py::module_::import("threading");
+  PythonStop stop;
+  stop.mainThread = threading.attr("current_thread")().is(threading.attr("main_thread")());
+  stop.next = std::chrono::steady_clock::now() + kSignalInterval;
+
+  PySink sink(sig.outputs.size());
+  Failure failure;
+  bool shaped = false;
+  {
+    py::gil_scoped_release release;
+    try {
+      const StopScope scope(PythonStopRequested, &stop);
+      shaped = RunCall(sig, raw, sink);
+    } catch (const Interrupted&) {
+      failure.kind = Failure::kInterrupted;
+    } catch (const InputError& e) {
+      failure.kind = Failure::kInput;
+      failure.mnemonic = e.mnemonic();
+      failure.message = e.what();
+    } catch (const OutOfMemory& e) {
+      failure.kind = Failure::kMemory;
+      FormatOutOfMemory(failure.memory, sizeof failure.memory, e.bytes(), e.available());
+    } catch (const std::bad_alloc&) {
+      failure.kind = Failure::kMemory;
+      FormatOutOfMemory(failure.memory, sizeof failure.memory, 0, 0);
+    } catch (const std::length_error&) {
+      failure.kind = Failure::kMemory;
+      FormatOutOfMemory(failure.memory, sizeof failure.memory, 0, 0);
+    }
+  }
+  sink.Flush();
+  if (stop.type != nullptr) {
+    // A signal handler raised: its exception goes on, whatever the call did.
+    PyErr_Restore(stop.type, stop.value, stop.traceback);
+    throw py::error_already_set();
+  }
+  switch (failure.kind) {
+    case Failure::kInterrupted:
+      Raise(PyExc_KeyboardInterrupt, name, "interrupted", "interrupted by the user; nothing was returned");
+    case Failure::kInput: Raise(TypeFor(failure.mnemonic), name, failure.mnemonic, failure.message);
+    case Failure::kMemory: Raise(PyExc_MemoryError, name, "outOfMemory", failure.memory);
+    default: break;
+  }
+  if (!shaped) Raise(PyExc_ValueError, name, "shape", ShapeMessage(sig, raw));
+  return sink.Results(sig);
+}
+
+// ---------------------------------------------------------------- the tables
+
+const char* KindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::kArray: return "array";
+    case ArgKind::kScalar: return "scalar";
+    case ArgKind::kInteger: return "integer";
+    default: return "count";
+  }
+}
+
+// Every function's argument lists, for documentation and tests. For an array
+// input, `example_length` is the number of values the form reads when every
+// scalar input takes its example value.
+py::list Functions() {
+  py::list functions;
+  for (const FunctionSpec* function : AllFunctions()) {
+    py::list forms;
+    for (const Signature* sig : function->forms) {
+      std::vector<RawArg> examples(sig->inputs.size());
+      for (std::size_t i = 0; i < examples.size(); ++i) examples[i].value = sig->inputs[i].example;
+      const CallArgs exampleArgs(sig->inputs, examples);
+      py::list inputs;
+      for (std::size_t i = 0; i < sig->inputs.size(); ++i) {
+        const ArgSpec& spec = sig->inputs[i];
+        py::dict input;
+        input["name"] = spec.name;
+        input["kind"] = KindName(spec.kind);
+        input["description"] = spec.description;
+        if (spec.kind == ArgKind::kArray)
+          input["example_length"] = exampleArgs.Length(static_cast<int>(i));
+        else
+          input["example"] = spec.example;
+        inputs.append(input);
+      }
+      py::list outputs;
+      for (const OutputSpec& spec : sig->outputs) {
+        py::dict output;
+        output["name"] = spec.name;
+        output["description"] = spec.description;
+        output["number"] = spec.number;
+        outputs.append(output);
+      }
+      py::dict form;
+      form["inputs"] = inputs;
+      form["required"] = sig->required;
+      form["outputs"] = outputs;
+      form["points"] = sig->shape.points;
+      form["nx"] = sig->shape.nx;
+      form["ntraining"] = sig->shape.ntraining;
+      forms.append(form);
+    }
+    py::dict entry;
+    entry["name"] = function->name;
+    entry["expected"] = function->expected;
+    entry["forms"] = forms;
+    functions.append(entry);
+  }
+  return functions;
+}
+
+}  // namespace
+}  // namespace ordo::python
+
+PYBIND11_MODULE(_ordo, m) {
+  m.doc() = "The compiled functions of ordo; use them through the package ordo.";
+  m.def("call", &ordo::python::Call, py::arg("name"), py::arg("args"), py::arg("kwargs"),
+        "call(name, args, kwargs): runs the function `name` with the inputs `args` (a tuple) and `kwargs` (a dict)");
+  m.def("functions", &ordo::python::Functions, "The argument lists of every function, as lists of dicts.");
+}

@@ -1,0 +1,134 @@
+"""The Python binding's own rules: argument lists and keywords, which values
+an input takes, the shapes and types of outputs, errors, the console text."""
+import numpy as np
+import pytest
+
+import ordo
+from ordo import _ordo
+
+
+def ranking_inputs(d=2, n=6, seed=0):
+    rng = np.random.RandomState(seed)
+    x = rng.uniform(0, 1, (d, n))
+    return [x, d, n, 200, 1.0, np.full(n - 1, 10.0), 0, np.eye(d), 1.0, 1.0, np.zeros(d), 0, 0.0, 1.0, 0]
+
+
+def identifier_of(call):
+    with pytest.raises((TypeError, ValueError, MemoryError)) as info:
+        call()
+    assert str(info.value).startswith(info.value.identifier + ": ")
+    return type(info.value), info.value.identifier
+
+
+def test_the_number_of_inputs_picks_the_form_and_keywords_take_table_names():
+    full = ranking_inputs()
+    outputs = ordo.ordofit(*full)
+    assert len(outputs) == 5
+    compact = full[:12] + [0, 5]
+    assert len(ordo.ordofit(*compact)) == 3
+    # the same call, the last inputs by keyword, in any order
+    again = ordo.ordofit(*compact[:11], doEncoding=compact[11], seed=5, verbose=0)
+    assert np.array_equal(again[1], ordo.ordofit(*compact)[1])
+
+    assert identifier_of(lambda: ordo.ordofit(*full[:14], verbose=0, seed=1, foo=2)) == (TypeError, "ordofit:nargin")
+    # keywords name inputs of the form the count picks
+    assert identifier_of(lambda: ordo.ordofit(*full[:14], verbose=0)) == (TypeError, "ordofit:keyword")
+    assert identifier_of(lambda: ordo.ordofit(*full[:14], nx=2)) == (TypeError, "ordofit:keyword")
+    # a keyword past the count leaves a hole
+    assert identifier_of(lambda: ordo.ordofit(*compact[:12], seed=5)) == (TypeError, "ordofit:keyword")
+    with pytest.raises(TypeError, match=r"^ordofit:keyword: input 2 \(nx\) is given twice"):
+        ordo.ordofit(*full[:14], nx=2)
+
+
+def test_array_inputs_take_real_array_likes_and_refuse_the_rest():
+    ranking = [3, 1, 2]
+    expected = ordo.orderloss(np.array(ranking, dtype=float), 3)
+    assert expected == 2 / 3
+    for value in ([3, 1, 2], (3, 1, 2), np.array([3, 1, 2], dtype=np.int16),
+                  np.array([[3], [1], [2]], dtype=np.float32), np.array([3, 1, 2], dtype=np.uint8)):
+        assert ordo.orderloss(value, 3) == expected
+    assert ordo.orderloss(np.array([True, False]), 2) == 1.0
+    for bad, given in ((np.array([1j, 2, 3]), "complex128 array of shape (3,)"), ("abc", "str"), (None, "NoneType"),
+                       ([1, "a", 2], "list of shape (3,) and dtype <U21"), ({"a": 1}, "dict"),
+                       (np.array([1, None, 3], dtype=object), "object array of shape (3,)")):
+        with pytest.raises(TypeError) as info:
+            ordo.orderloss(bad, 3)
+        assert str(info.value) == ("orderloss:notDouble: input 1 (ranking) must be a real, non-sparse double "
+                                   "array; got " + given)
+
+
+def test_scalar_inputs_take_any_real_number_or_one_element():
+    for npoints in (3, 3.7, np.int64(3), np.float32(3.5), np.array(3), np.array([[3]]), [3]):
+        assert ordo.orderloss([3, 1, 2], npoints) == 2 / 3
+    assert np.isnan(ordo.orderloss([3, 1, 2], True))  # one value: no pair, 0/0
+    for bad, given in ((np.array([3, 3]), "int64 array of shape (2,)"), (2 + 0j, "complex"), ("3", "str"),
+                       (None, "NoneType"), (2 ** 70, "int"), (np.zeros((0, 1)), "float64 array of shape (0, 1)")):
+        with pytest.raises(TypeError) as info:
+            ordo.orderloss([3, 1, 2], bad)
+        assert str(info.value) == ("orderloss:notScalar: input 2 (npoints) must be a real numeric or logical "
+                                   "scalar; got " + given)
+
+
+def test_points_are_columns_and_a_1d_array_is_one_row():
+    # one-dimensional points: a 1-d array of n values is 1-by-n
+    x = np.linspace(0, 1, 5)
+    row = ordo.ordofit(x, 1, 5, 100, 1.0, np.ones(4), 0, 1, 1, 1, 0, 0, 0, 0, 0)
+    column_major = ordo.ordofit(x.reshape(1, 5), 1, 5, 100, 1.0, np.ones(4), 0, 1, 1, 1, 0, 0, 0, 0, 0)
+    assert row[0].shape == (1, 5)
+    assert np.array_equal(row[1], column_major[1])
+    with pytest.raises(ValueError, match=r"^ordofit:shape: input 1 \(x_training\) must have nx = 5 rows and "
+                                         r"ntraining = 1 columns; it is 1x5"):
+        ordo.ordofit(x, 5, 1, 100, 1.0, np.ones(4), 0, 1, 1, 1, 0, 0, 0, 0, 0)
+    # a C-ordered and a Fortran-ordered array of the same points agree
+    inputs = ranking_inputs(3, 7)
+    c_order = ordo.ordofit(*inputs)
+    inputs[0] = np.asfortranarray(inputs[0])
+    assert np.array_equal(c_order[1], ordo.ordofit(*inputs)[1])
+    # the transpose of the points is a different point set
+    inputs[0] = np.ascontiguousarray(inputs[0].T).reshape(3, 7)
+    assert not np.array_equal(c_order[1], ordo.ordofit(*inputs)[1])
+
+
+def test_outputs_have_octave_shapes_and_always_1_by_1_ones_are_floats():
+    inputs = ranking_inputs(2, 6)
+    x_encoded, alpha, scale, x_min, x_max = ordo.ordofit(*inputs)
+    assert x_encoded.shape == (2, 6) and alpha.shape == (5, 1) and x_min.shape == (2, 1)
+    assert x_encoded.dtype == np.float64 and x_encoded.flags.f_contiguous and x_encoded.flags.writeable
+    assert isinstance(scale, float)
+    f = ordo.ordoeval(x_encoded, np.zeros((2, 1)), 1, 2, 6, alpha, scale, 0, 0, 0, 0, scale, 0, 0, 0, 0)
+    assert isinstance(f, np.ndarray) and f.shape == (1, 1)  # 1-by-neval, whatever neval is
+    point = ordo.ordoeval(x_encoded, np.zeros(2), 2, 6, alpha, scale, 0, 0, 0)
+    assert isinstance(point, float) and point == f[0, 0]
+    assert ordo.ordo_version() == ordo.__version__
+    info = ordo.build_info()
+    assert set(info) == {"version", "compiler", "flags", "build"} and "-ffp-contract=off" in info["flags"]
+    with open(__import__("conftest").SOURCE_DIR + "/VERSION") as f:
+        assert ordo.__version__ == f.read().strip()
+
+
+def test_failures_carry_octave_identifiers_and_messages():
+    inputs = ranking_inputs(2, 6)
+    inputs[0][1, 2] = np.nan
+    with pytest.raises(ValueError) as info:
+        ordo.ordofit(*inputs)
+    assert str(info.value) == "ordofit:notFinite: input 1 (x_training) must be finite; element 6 is NaN"
+    assert info.value.identifier == "ordofit:notFinite"
+    assert identifier_of(lambda: ordo.regroeval(1)) == (TypeError, "regroeval:nargin")
+    assert identifier_of(lambda: ordo.orderloss([1, 2], -1e12)) == (ValueError, "orderloss:badInteger")
+    # points of dimension 0, so the inputs stay small while the Gram matrix
+    # of a million points cannot be had
+    n = 1000000
+    with pytest.raises(MemoryError, match=r"^regrofit:outOfMemory: out of memory: this call needs \d+ bytes"):
+        ordo.regrofit(np.zeros((0, n)), np.zeros(n), 0, n, 1, 0, 0.1, np.ones(n), 0, 1, 1, 1, 0, 0, 0, 0)
+    with pytest.raises(ValueError, match="no function named"):
+        _ordo.call("nosuch", (), {})
+
+
+def test_printed_text_goes_to_sys_stdout(capsys):
+    inputs = ranking_inputs(2, 6)
+    ordo.ordofit(*inputs[:12], 1, 3)
+    printed = capsys.readouterr().out
+    assert printed.startswith("nx = 2\nntraining = 6\nniter = 200\n") and printed.endswith("colLen=2\n")
+    with pytest.raises(ValueError, match="ordofit:shape"):
+        ordo.ordofit(inputs[0], 2, 5, *inputs[3:12], 0)
+    assert capsys.readouterr().out.startswith("Small error: the matrix 'x_training'")
