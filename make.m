@@ -58,5 +58,7 @@ for i = 1:numel(names)
   end
   copyfile(fullfile(folder, [name '.m']), fullfile(outdir, [name '.m']));
 end
+% ordomin is .m code over the modules: copy it beside them.
+copyfile(fullfile(root, 'ordomin', '*.m'), outdir);
 fprintf('done: addpath(''%s'')\n', outdir);
 end

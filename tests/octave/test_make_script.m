@@ -8,6 +8,7 @@
 %!   evalc ("make ('outdir', outdir, 'orderloss');");
 %!   assert (exist (fullfile (outdir, "orderloss.mex"), "file") != 0);
 %!   assert (exist (fullfile (outdir, "orderloss.m"), "file") != 0);
+%!   assert (exist (fullfile (outdir, "ordomin.m"), "file") != 0);
 %!   addpath (outdir);
 %!   assert (strcmp (fileparts (which ("orderloss")), outdir));
 %!   assert (orderloss ([1 3 2 NaN], 4), 1/6);
