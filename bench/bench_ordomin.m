@@ -7,7 +7,7 @@
 % (plain / model), and the model's time per generation (ordofit, ordoeval,
 % orderloss) beside the time per generation of the whole run.
 %
-%   bench_ordomin          % the full table, 15 seeds (about 10 minutes)
+%   bench_ordomin          % the full table, 15 seeds (about 7 minutes on 2 cores)
 %   bench_ordomin (3)      % a quick look, 3 seeds
 % scripts/bench.sh runs it with ORDOMIN_BENCH_SEEDS as the number of seeds
 % when that variable is set.

@@ -80,11 +80,12 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %
 %   Example:
 %     R = orth (randn (10));  ell = @(x) sum (10.^(6*(0:9)'/9) .* (R*x).^2);
-%     [x, f, evals] = ordomin (ell, 4*rand (10, 1) - 2, 2, ...
-%                              struct ('StopFitness', 1e-8, 'Seed', 1));
-%     [x0, f0, evals0] = ordomin (ell, 4*rand (10, 1) - 2, 2, ...
-%                                 struct ('StopFitness', 1e-8, 'Seed', 1, 'Surrogate', false));
-%     fprintf ('%d evaluations with the model, %d without\n', evals, evals0);
+%     x0 = 4 * rand (10, 1) - 2;
+%     opts = struct ('StopFitness', 1e-8, 'Seed', 1);
+%     [x, f, evals] = ordomin (ell, x0, 2, opts);           % about 1700
+%     opts.Surrogate = false;
+%     [xp, fp, evals_plain] = ordomin (ell, x0, 2, opts);   % about 5500
+%     fprintf ('%d evaluations with the model, %d without\n', evals, evals_plain);
 %
 %   See also ORDOFIT, ORDOEVAL, ORDERLOSS.
 
@@ -384,8 +385,10 @@ end
 function ms = model_settings (n, lambda)
   % The ranking model's training set, optimizer and control rule, chosen by
   % measurement on 5-D and 10-D test functions (see bench/bench_ordomin.m).
-  % Training set: the most recent evaluated points; the first model once two
-  % generations are evaluated.
+  % Training set: the most recent evaluated points, 40 + 4*n^1.7 of them (100
+  % in 5-D, 240 in 10-D: the best measured sizes; smaller sets rank fresh
+  % points worse, larger ones cost time for little gain), at least two
+  % generations; the first model once two generations are evaluated.
   ms.ntrain = max (2 * lambda, floor (40 + 4 * n^1.7));
   ms.nfirst = 2 * lambda;
   % Optimizer: 100 passes over the pairs; bounds 1e6*(N-p) on pair p (nearly
@@ -409,7 +412,10 @@ function model = train_model (archive_x, archive_f, m, sigma, B, D, ms)
   [f, order] = sort (archive_f);
   x = archive_x(:, order);
   [n, N] = size (x);
-  M = (B * diag (1 ./ D) * B' / sigma)';   % ordofit encodes with M' * (x - m)
+  % ordofit encodes with M' * (x - m). The kernel width follows the mean
+  % distance of the encoded points, so only the shape of C matters to the
+  % model; dividing by sigma keeps the encoded values near unit scale.
+  M = (B * diag (1 ./ D) * B' / sigma)';
   if N < 3 || ~all (isfinite (M(:))) || ~all (isfinite (m)) || ~all (isfinite (x(:)))
     return
   end

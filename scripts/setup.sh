@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing ordo need, if any is missing.
 set -euo pipefail
 
-packages=(build-essential cmake libgtest-dev octave liboctave-dev libsvm-tools)
+packages=(build-essential cmake libgtest-dev octave liboctave-dev libsvm-tools gnuplot-nox fonts-freefont-otf)
 
 missing=()
 for p in "${packages[@]}"; do
