@@ -61,6 +61,8 @@ function bench_ordomin (nseeds)
              sum (isfinite (evals(2, :))), nseeds, q(2, :), q(1, 1) / q(2, 1), ...
              model_ms / generations, run_ms / generations);
   end
+  fprintf (['reference: default CMA-ES in 10-D is commonly reported to need about 1,500 evaluations on the\n' ...
+            'sphere and about 6,000 on the ellipsoid of condition 1e6 (the plain columns above)\n']);
 end
 
 function problems = test_problems (n)
