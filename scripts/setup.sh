@@ -4,9 +4,11 @@ set -euo pipefail
 
 # The Python module: Debian's python3 with numpy and pybind11; pytest and
 # scikit-learn for its tests; pip, setuptools and wheel for pip install.
+# gnuplot and fonts: the demo's plot, drawn without a display.
 packages=(build-essential cmake libgtest-dev octave liboctave-dev libsvm-tools python3
           python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-sklearn
-          python3-pip python3-setuptools python3-wheel)
+          python3-pip python3-setuptools python3-wheel
+          gnuplot-nox fonts-freefont-otf)
 
 missing=()
 for p in "${packages[@]}"; do

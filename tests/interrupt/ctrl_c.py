@@ -7,6 +7,7 @@ works. Usage: ctrl_c.py <folder of the modules>
 """
 import os
 import pty
+import re
 import select
 import signal
 import sys
@@ -20,6 +21,10 @@ LONG_CALLS = {
     # The ranking optimizer on a problem that does not settle in a few seconds.
     "ordofit": ("N = 2000; x = randn(10, N);",
                 "ordofit(x, 10, N, intmax('int32'), 1, 1e6 * ones(N - 1, 1), 0, 1, 1, 1, 0, 0, 0, 0, 0);"),
+    # ordomin while its model trains: the stop must end the run, not fall back
+    # to plain generations (20-D, so that training takes most of the time).
+    "ordomin": ("f = @(x) sum ((1e3 .^ ((0:19)' / 19)) .* x.^2); o = struct ('MaxFunEvals', 1e7, 'StopFitness', -Inf);",
+                "ordomin (f, 3 * ones (20, 1), 1, o);"),
     # An evaluator over many query points.
     "ordoeval": ("N = 1000; x = randn(10, N); z = randn(10, 2e6);",
                  "ordoeval(x, z, 2e6, 10, N, ones(N - 1, 1), 1, 1, 0, 0, 0, 20, 0, 0, 0, 0);"),
@@ -87,12 +92,16 @@ def main():
             back = session.wait_prompt(10)
             waited = time.time() - sent
             output = session.text
-            ok = back and waited < 1.0 and (name + ":interrupted") in output
+            # A module reports its own identifier; ordomin passes on the one
+            # of the module it was in (or Octave stops it between calls).
+            stopped = re.search(r"(\w+):interrupted", output)
+            expected = name == "ordomin" or (stopped is not None and stopped.group(1) == name)
+            ok = back and waited < 1.0 and expected
             after = session.command("disp(40 + 2)", 10)
             ok = ok and "42" in after
             print("%-9s prompt after %.3f s, %s; next command %s" %
-                  (name, waited, "error " + name + ":interrupted" if (name + ":interrupted") in output
-                   else "no interrupted error", "works" if "42" in after else "FAILED"))
+                  (name, waited, "error " + stopped.group(0) if stopped else "no interrupted error",
+                   "works" if "42" in after else "FAILED"))
             if not ok:
                 print(output)
                 failures += 1

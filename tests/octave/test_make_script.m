@@ -6,12 +6,13 @@
 %! addpath (root);
 %! outdir = tempname ();
 %! unwind_protect
-%!   printed = evalc ("make ('outdir', outdir, 'orderloss', 'ordo_version');");
-%!   assert (! isempty (strfind (printed, ["built orderloss, ordo_version into " outdir])));
+%!   printed = evalc ("make ('outdir', outdir, 'orderloss', 'ordo_version', 'ordomin');");
+%!   assert (! isempty (strfind (printed, ["built orderloss, ordo_version, ordomin into " outdir])));
 %!   for name = {"orderloss", "ordo_version"}
 %!     assert (exist (fullfile (outdir, [name{1} ".mex"]), "file") != 0);
 %!     assert (exist (fullfile (outdir, [name{1} ".m"]), "file") != 0);
 %!   end
+%!   assert (exist (fullfile (outdir, "ordomin.m"), "file") != 0);
 %!   addpath (outdir);
 %!   assert (strcmp (fileparts (which ("orderloss")), outdir));
 %!   assert (orderloss ([1 3 2 NaN], 4), 1/6);
