@@ -44,8 +44,12 @@ Run Train(int N, int niter, std::size_t budget, double density = 1.0) {
   run.alpha_pairs.assign(3 * P.size(), 0.0);
   double scale = 0;
   const auto t0 = std::chrono::steady_clock::now();
-  ordo::LearningPairs(x.data(), encoded.data(), P.data(), nx, N, niter, ordo::kGaussianKernel, C.data(), nullptr, 1.0,
-                      1.0, nullptr, 0, &run.npairs, run.alpha_pairs.data(), &scale, 0, 0, budget);
+  ordo::PairParams params;
+  params.niter = niter;
+  params.P_margins = P.data();
+  params.C_bounds = C.data();
+  params.pairMatrixBudgetBytes = budget;
+  ordo::LearningPairs(x.data(), nx, N, params, {encoded.data(), run.alpha_pairs.data(), &scale, &run.npairs});
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return run;
 }

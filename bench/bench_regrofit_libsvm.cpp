@@ -106,9 +106,14 @@ void Run(int n, const std::string& dir) {
   double scale = 0.0, bias = 0.0, biasPlain = 0.0;
   int steps = 0, stepsPlain = 0;
   auto t0 = Clock::now();
-  ordo::LearningRegression(x.data(), y.data(), xe.data(), kDim, n, niter, ordo::kGaussianKernel, kTolerance, kEpsilon,
-                           C.data(), nullptr, kSigmaA, kSigmaPow, nullptr, 0, alpha.data(), &scale, &bias, 0.0, 0.0,
-                           &steps);
+  ordo::RegressionParams params;
+  params.kernel.sigma_A = kSigmaA;
+  params.kernel.sigma_Pow = kSigmaPow;
+  params.niter = niter;
+  params.tolerance = kTolerance;
+  params.epsilon = kEpsilon;
+  params.C_bounds = C.data();
+  ordo::LearningRegression(x.data(), y.data(), kDim, n, params, {xe.data(), alpha.data(), &scale, &bias}, &steps);
   auto t1 = Clock::now();
   const double ours = Seconds(t0, t1);
   ordo::GramMatrix(xe.data(), n, kDim, K.data(), &scale, kSigmaA, kSigmaPow, ordo::kGaussianKernel, 0.0, 0.0);

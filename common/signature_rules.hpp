@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "learning.hpp"
 #include "memory.hpp"
 #include "query.hpp"
 #include "scratch.hpp"
@@ -133,6 +134,19 @@ inline std::vector<ArgSpec> QueryKernel() {
           {"kernelParam", ArgKind::kScalar, nullptr, FiniteRule::kKernelParam, 1.5,
            "Gaussian: the divisor (the learner's kernelScale); polynomial: poly_offset"},
           {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"}};
+}
+
+// A learner's encoding of its points.
+template <int kDoEncoding, int kM, int kCenter>
+EncodingParams EncodingOf(const CallArgs& a) {
+  return EncodingParams{a.Int(kDoEncoding) == 1, a.Array(kM), a.Array(kCenter)};
+}
+
+// A learner's kernel with its width rule and polynomial parameters.
+template <int kKernel, int kSigmaA, int kSigmaPow, int kPolyOffset, int kPolyPower>
+KernelRequest KernelRequestOf(const CallArgs& a) {
+  return KernelRequest{a.Int(kKernel), a.Scalar(kSigmaA), a.Scalar(kSigmaPow), a.Scalar(kPolyOffset),
+                       a.Scalar(kPolyPower)};
 }
 
 // The encoding of an evaluator's query points.

@@ -49,15 +49,30 @@ std::size_t Memory(const CallArgs& a, std::size_t extra) {
 
 std::size_t FullMemory(const CallArgs& a) { return Memory(a, 2 * Count<kNx>(a)); }
 
+// The parameters both forms read at the same positions.
+RankingParams SharedParams(const CallArgs& a) {
+  RankingParams p;
+  p.encoding = rows::EncodingOf<kDoEncoding, kM, kCenter>(a);
+  p.niter = a.Int(kNiter);
+  p.epsilon = a.Scalar(kEpsilon);
+  p.C_bounds = a.Array(kC);
+  return p;
+}
+
+// x_encoded, alpha and kernelScale.
+RankingModel SharedModel(const CallArgs& a, OutputSink& out) {
+  return RankingModel{out.Matrix(0, Count<kNx>(a), Count<kN>(a)), out.Matrix(1, ConsecutivePairs<kN>(a), 1),
+                      out.Matrix(2, 1, 1)};
+}
+
 void RunFull(const CallArgs& a, OutputSink& out) {
-  double* x_encoded = out.Matrix(0, Count<kNx>(a), Count<kN>(a));
-  double* alpha = out.Matrix(1, ConsecutivePairs<kN>(a), 1);
-  double* kernelScale = out.Matrix(2, 1, 1);
-  double* x_min = out.Matrix(3, Count<kNx>(a), 1);
-  double* x_max = out.Matrix(4, Count<kNx>(a), 1);
-  Learning(a.Array(kX), x_encoded, a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel), a.Scalar(kEpsilon),
-           a.Array(kC), a.Array(kM), a.Scalar(kSigmaA), a.Scalar(kSigmaPow), a.Array(kCenter), a.Int(kDoEncoding),
-           alpha, kernelScale, a.Scalar(kPolyOffset), a.Scalar(kPolyPower), a.Int(kDoNormalization), x_min, x_max);
+  RankingParams params = SharedParams(a);
+  params.kernel = rows::KernelRequestOf<kKernel, kSigmaA, kSigmaPow, kPolyOffset, kPolyPower>(a);
+  params.normalize = a.Int(kDoNormalization) == 1;
+  RankingModel model = SharedModel(a, out);
+  model.x_min = out.Matrix(3, Count<kNx>(a), 1);
+  model.x_max = out.Matrix(4, Count<kNx>(a), 1);
+  Learning(a.Array(kX), a.Int(kNx), a.Int(kN), params, model);
 }
 
 // The compact form's argument trace, printed when verbose is 1.
@@ -86,12 +101,13 @@ void RunCompact(const CallArgs& a, OutputSink& out) {
   // The optional seed makes the randomised start repeatable.
   const bool seeded = a.inputs() > kSeed;
   const unsigned seed = seeded ? static_cast<unsigned>(a.Int(kSeed)) : 0u;
-  double* x_encoded = out.Matrix(0, Count<kNx>(a), Count<kN>(a));
-  double* alpha = out.Matrix(1, ConsecutivePairs<kN>(a), 1);
-  double* kernelScale = out.Matrix(2, 1, 1);
-  Learning(a.Array(kX), x_encoded, a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel), a.Scalar(kEpsilon),
-           a.Array(kC), a.Array(kM), a.Scalar(kSigmaA), a.Scalar(kSigmaPow), a.Array(kCenter), a.Int(kDoEncoding),
-           alpha, kernelScale, seeded ? &seed : nullptr);
+  RankingParams params = SharedParams(a);
+  // Always the Gaussian kernel, whatever the kernel input says.
+  params.kernel.sigma_A = a.Scalar(kSigmaA);
+  params.kernel.sigma_Pow = a.Scalar(kSigmaPow);
+  params.form = RankingForm::kCompact;
+  params.seed = seeded ? &seed : nullptr;
+  Learning(a.Array(kX), a.Int(kNx), a.Int(kN), params, SharedModel(a, out));
 }
 
 Signature MakeFull() {

@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "memory.hpp"
-#include "optimize_l.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
 
-namespace {
+void Learning(const double* x_training, int nx, int ntraining, const RankingParams& params, const RankingModel& model) {
+  EncodePoints(x_training, model.x_encoded, ntraining, nx, params.encoding);
+  if (params.normalize) Normalization(model.x_encoded, ntraining, nx, model.x_min, model.x_max);
 
-void TrainRanking(const double* x_encoded, int nx, int ntraining, int niter, KernelType kernel, double epsilon,
-                  const double* C_bounds, double sigma_A, double sigma_Pow, double* alpha, double* kernelScale,
-                  double poly_offset, double poly_power, RankingForm form, const unsigned* seed) {
   const std::size_t N = CountOf(ntraining);
   const std::size_t n = ConsecutivePairCount(ntraining);
   const DoubleBlock K = AllocateUninitializedDoubles(CheckedMul(N, N));
@@ -24,30 +22,10 @@ void TrainRanking(const double* x_encoded, int nx, int ntraining, int niter, Ker
   const DoubleBlock Q = AllocateUninitializedDoubles(CheckedMul(n, n));
   std::vector<double> newtonStep = AllocateDoubles(n);
 
-  double scale = 0.0;
-  GramMatrix(x_encoded, ntraining, nx, K.get(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
-  OptimizeL(ntraining, C_bounds, epsilon, niter, K.get(), Q.get(), alpha, newtonStep.data(), Q.get(), form, seed);
-  *kernelScale = scale;
-}
-
-}  // namespace
-
-void Learning(const double* x_training, double* x_encoded, int nx, int ntraining, int niter, KernelType kernel,
-              double epsilon, const double* C_bounds, const double* M_encoding, double sigma_A, double sigma_Pow,
-              const double* x_center, int doEncoding, double* alpha, double* kernelScale, double poly_offset,
-              double poly_power, int doNormalization, double* x_min, double* x_max) {
-  EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
-  if (doNormalization == 1) Normalization(x_encoded, ntraining, nx, x_min, x_max);
-  TrainRanking(x_encoded, nx, ntraining, niter, kernel, epsilon, C_bounds, sigma_A, sigma_Pow, alpha, kernelScale,
-               poly_offset, poly_power, RankingForm::kFull, nullptr);
-}
-
-void Learning(const double* x_training, double* x_encoded, int nx, int ntraining, int niter, KernelType /*kernel*/,
-              double epsilon, const double* C_bounds, const double* M_encoding, double sigma_A, double sigma_Pow,
-              const double* x_center, int doEncoding, double* alpha, double* kernelScale, const unsigned* seed) {
-  EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
-  TrainRanking(x_encoded, nx, ntraining, niter, kGaussianKernel, epsilon, C_bounds, sigma_A, sigma_Pow, alpha,
-               kernelScale, 0.0, 0.0, RankingForm::kCompact, seed);
+  const double scale = KernelMatrix(model.x_encoded, ntraining, nx, K.get(), params.kernel);
+  OptimizeL(ntraining, params.C_bounds, params.epsilon, params.niter, K.get(), Q.get(), model.alpha,
+            newtonStep.data(), Q.get(), params.form, params.seed);
+  *model.kernelScale = scale;
 }
 
 std::size_t LearningScratchBytes(int nx, int ntraining) {

@@ -7,30 +7,42 @@
 
 #include <cstddef>
 
-#include "kernels.hpp"
+#include "learning.hpp"
+#include "optimize_l.hpp"
 
 namespace ordo {
 
-// Full form. In order: x_encoded = Encoding(x_training) when doEncoding is 1
-// (else a copy); per-coordinate normalisation to [0, 1] when doNormalization
-// is 1 (bounds into x_min, x_max); GramMatrix; OptimizeL from alpha = C_bounds.
-// Requires: x_encoded nx*ntraining doubles; C_bounds and alpha ntraining-1;
-// M_encoding nx*nx and x_center nx when doEncoding is 1; x_min, x_max nx.
-// With fewer than two points there is no pair and alpha is not written.
-// Throws OutOfMemory when the scratch (about 2*ntraining^2 doubles) cannot be had.
-void Learning(const double* x_training, double* x_encoded, int nx, int ntraining, int niter, KernelType kernel,
-              double epsilon, const double* C_bounds, const double* M_encoding, double sigma_A, double sigma_Pow,
-              const double* x_center, int doEncoding, double* alpha, double* kernelScale, double poly_offset,
-              double poly_power, int doNormalization, double* x_min, double* x_max);
+// What the ranking learner is asked for.
+struct RankingParams {
+  EncodingParams encoding;
+  KernelRequest kernel;
+  int niter = 0;                     // coordinate steps of the optimizer
+  double epsilon = 0.0;              // the score margin between consecutive points
+  const double* C_bounds = nullptr;  // ntraining-1 bounds of alpha, also its start (full form)
+  bool normalize = false;            // rescale each encoded coordinate to [0, 1]
+  RankingForm form = RankingForm::kFull;
+  const unsigned* seed = nullptr;    // compact form: null draws the start from rand()
+};
 
-// Compact form: Gaussian kernel whatever `kernel` says, no normalisation, and
-// the optimizer's compact rules (randomised start, epsilon in the acceptance
-// test). The start comes from rand() when `seed` is null, else from a
-// generator of the call's own seeded with *seed (see OptimizeL).
-void Learning(const double* x_training, double* x_encoded, int nx, int ntraining, int niter, KernelType kernel,
-              double epsilon, const double* C_bounds, const double* M_encoding, double sigma_A, double sigma_Pow,
-              const double* x_center, int doEncoding, double* alpha, double* kernelScale,
-              const unsigned* seed = nullptr);
+// Where the ranking learner writes its model.
+struct RankingModel {
+  double* x_encoded;              // nx*ntraining: the points as the kernel saw them
+  double* alpha;                  // ntraining-1 coefficients, one per consecutive pair
+  double* kernelScale;            // one value
+  double* x_min = nullptr;        // nx lower bounds of the rescaling, written when normalize
+  double* x_max = nullptr;        // nx upper bounds, likewise
+};
+
+// In order: x_encoded = the encoding of x_training (or a copy); the
+// per-coordinate rescaling to [0, 1] when asked; the Gram matrix; OptimizeL.
+// The compact form (RankingForm::kCompact) starts from a random fraction of
+// the bounds (see OptimizeL) and takes the kernel the caller gives it: the
+// historical compact form always asks for the Gaussian one.
+// Requires: arrays of the lengths stated above; M_encoding nx*nx and x_center
+// nx when encoding. With fewer than two points there is no pair and alpha is
+// not written.
+// Throws OutOfMemory when the scratch (about 2*ntraining^2 doubles) cannot be had.
+void Learning(const double* x_training, int nx, int ntraining, const RankingParams& params, const RankingModel& model);
 
 // Bytes of scratch that either form of Learning holds at once.
 std::size_t LearningScratchBytes(int nx, int ntraining);

@@ -24,14 +24,17 @@ std::size_t Memory(const CallArgs& a) {
 }
 
 void Run(const CallArgs& a, OutputSink& out) {
-  double* x_encoded = out.Matrix(0, Count<kNx>(a), Count<kN>(a));
-  double* alpha_pairs = out.Matrix(1, CheckedMul(3, Square<kN>(a)), 1);
-  double* kernelScale = out.Matrix(2, 1, 1);
-  double* npairs = out.Matrix(3, 1, 1);
+  PairParams params;
+  params.encoding = rows::EncodingOf<kDoEncoding, kM, kCenter>(a);
+  params.kernel = rows::KernelRequestOf<kKernel, kSigmaA, kSigmaPow, kPolyOffset, kPolyPower>(a);
+  params.niter = a.Int(kNiter);
+  params.P_margins = a.Array(kP);
+  params.C_bounds = a.Array(kC);
   std::size_t count = 0;
-  LearningPairs(a.Array(kX), x_encoded, a.Array(kP), a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel),
-                a.Array(kC), a.Array(kM), a.Scalar(kSigmaA), a.Scalar(kSigmaPow), a.Array(kCenter),
-                a.Int(kDoEncoding), &count, alpha_pairs, kernelScale, a.Scalar(kPolyOffset), a.Scalar(kPolyPower));
+  const PairModel model{out.Matrix(0, Count<kNx>(a), Count<kN>(a)), out.Matrix(1, CheckedMul(3, Square<kN>(a)), 1),
+                        out.Matrix(2, 1, 1), &count};
+  double* npairs = out.Matrix(3, 1, 1);
+  LearningPairs(a.Array(kX), a.Int(kNx), a.Int(kN), params, model);
   *npairs = static_cast<double>(count);
 }
 

@@ -9,25 +9,35 @@
 
 #include <cstddef>
 
-#include "kernels.hpp"
+#include "learning.hpp"
 #include "optimize_pairs.hpp"
 
 namespace ordo {
 
-// In order: x_encoded = Encoding(x_training) when doEncoding is 1 (else a
-// copy, so the kernel sees the caller's points); GramMatrix over x_encoded;
-// OptimizePairs. Writes kernelScale, the pair count into *npairs and the
-// triples into alpha_pairs[3t], [3t+1], [3t+2] (indices 0-based, as doubles);
-// elements from 3*npairs on are left as they are.
-// Requires: x_training and x_encoded nx*ntraining doubles; P_margins and
-// C_bounds ntraining^2; alpha_pairs 3*ntraining^2; M_encoding nx*nx and
-// x_center nx when doEncoding is 1.
+// What the structured ranking learner is asked for.
+struct PairParams {
+  EncodingParams encoding;
+  KernelRequest kernel;
+  int niter = 0;                      // coordinate steps of the optimizer
+  const double* P_margins = nullptr;  // ntraining^2: a nonzero (r, i) states a pair
+  const double* C_bounds = nullptr;   // ntraining^2: the bounds of the stated pairs
+  std::size_t pairMatrixBudgetBytes = kPairMatrixBudgetBytes;
+};
+
+// Where the structured ranking learner writes its model.
+struct PairModel {
+  double* x_encoded;    // nx*ntraining: the points as the kernel saw them
+  double* alpha_pairs;  // room for 3*ntraining^2 values: the triples, one per pair
+  double* kernelScale;  // one value
+  std::size_t* npairs;  // the number of triples written
+};
+
+// In order: x_encoded = the encoding of x_training (or a copy, so the kernel
+// sees the caller's points); the Gram matrix of x_encoded; OptimizePairs.
+// Writes the triples (pair_triples.hpp) in collection order; elements from
+// 3*npairs on are left as they are. The result does not depend on the budget.
 // Throws OutOfMemory when the scratch cannot be had.
-void LearningPairs(const double* x_training, double* x_encoded, const double* P_margins, int nx, int ntraining,
-                   int niter, KernelType kernel, const double* C_bounds, const double* M_encoding, double sigma_A,
-                   double sigma_Pow, const double* x_center, int doEncoding, std::size_t* npairs, double* alpha_pairs,
-                   double* kernelScale, double poly_offset, double poly_power,
-                   std::size_t pairMatrixBudgetBytes = kPairMatrixBudgetBytes);
+void LearningPairs(const double* x_training, int nx, int ntraining, const PairParams& params, const PairModel& model);
 
 // Bytes of scratch that LearningPairs holds at once for `npairs` stated pairs.
 std::size_t LearningPairsScratchBytes(int nx, int ntraining, std::size_t npairs);

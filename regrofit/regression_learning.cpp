@@ -8,20 +8,17 @@
 
 namespace ordo {
 
-void LearningRegression(const double* x_training, const double* y_training, double* x_encoded, int nx, int ntraining,
-                        int niter, KernelType kernel, double tolerance, double epsilon, const double* C_bounds,
-                        const double* M_encoding, double sigma_A, double sigma_Pow, const double* x_center,
-                        int doEncoding, double* alpha, double* kernelScale, double* bias, double poly_offset,
-                        double poly_power, int* steps) {
-  EncodeOrCopy(x_training, x_encoded, M_encoding, x_center, ntraining, nx, doEncoding);
+void LearningRegression(const double* x_training, const double* y_training, int nx, int ntraining,
+                        const RegressionParams& params, const RegressionModel& model, int* steps) {
+  EncodePoints(x_training, model.x_encoded, ntraining, nx, params.encoding);
   const std::size_t N = CountOf(ntraining);
   const DoubleBlock K = AllocateUninitializedDoubles(CheckedMul(N, N));
-  double scale = 0.0;
-  GramMatrix(x_encoded, ntraining, nx, K.get(), &scale, sigma_A, sigma_Pow, kernel, poly_offset, poly_power);
+  const double scale = KernelMatrix(model.x_encoded, ntraining, nx, K.get(), params.kernel);
   double b = 0.0;
-  OptimizeRegression(ntraining, K.get(), y_training, epsilon, C_bounds, tolerance, niter, alpha, &b, steps);
-  *bias = b;
-  *kernelScale = scale;
+  OptimizeRegression(ntraining, K.get(), y_training, params.epsilon, params.C_bounds, params.tolerance, params.niter,
+                     model.alpha, &b, steps);
+  *model.bias = b;
+  *model.kernelScale = scale;
 }
 
 std::size_t LearningRegressionScratchBytes(int nx, int ntraining) {

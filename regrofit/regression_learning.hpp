@@ -7,23 +7,38 @@
 
 #include <cstddef>
 
-#include "kernels.hpp"
+#include "learning.hpp"
 
 namespace ordo {
 
-// In order: x_encoded = Encoding(x_training) when doEncoding is 1 (else a
-// copy); GramMatrix of the columns of x_encoded (kernelScale); OptimizeRegression.
-// Requires: x_training and x_encoded nx*ntraining doubles; y_training,
-// C_bounds and alpha ntraining; M_encoding nx*nx and x_center nx when
-// doEncoding is 1. With ntraining <= 0 or niter <= 0 no step is taken and
-// *bias is 0.0. `steps`, when given, receives the number of optimizer steps.
+// What the regression learner is asked for.
+struct RegressionParams {
+  EncodingParams encoding;
+  KernelRequest kernel;
+  int niter = 0;                     // largest number of pair steps (<= 0: none)
+  double tolerance = 0.0;            // stop once the violation gap is below it
+  double epsilon = 0.0;              // half-width of the insensitive tube
+  const double* C_bounds = nullptr;  // ntraining bounds of the coefficients
+};
+
+// Where the regression learner writes its model.
+struct RegressionModel {
+  double* x_encoded;    // nx*ntraining: the points as the kernel saw them
+  double* alpha;        // ntraining coefficients
+  double* kernelScale;  // one value
+  double* bias;         // one value
+};
+
+// In order: x_encoded = the encoding of x_training (or a copy); the Gram
+// matrix of x_encoded; OptimizeRegression.
+// Requires: y_training and C_bounds ntraining doubles; M_encoding nx*nx and
+// x_center nx when encoding. With ntraining <= 0 or niter <= 0 no step is
+// taken and the bias is 0.0. `steps`, when given, receives the number of
+// optimizer steps.
 // Throws OutOfMemory when the Gram matrix (ntraining^2 doubles) or the
 // optimizer's arrays cannot be had.
-void LearningRegression(const double* x_training, const double* y_training, double* x_encoded, int nx, int ntraining,
-                        int niter, KernelType kernel, double tolerance, double epsilon, const double* C_bounds,
-                        const double* M_encoding, double sigma_A, double sigma_Pow, const double* x_center,
-                        int doEncoding, double* alpha, double* kernelScale, double* bias, double poly_offset,
-                        double poly_power, int* steps = nullptr);
+void LearningRegression(const double* x_training, const double* y_training, int nx, int ntraining,
+                        const RegressionParams& params, const RegressionModel& model, int* steps = nullptr);
 
 // Bytes of scratch that LearningRegression holds at once.
 std::size_t LearningRegressionScratchBytes(int nx, int ntraining);

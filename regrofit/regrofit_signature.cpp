@@ -24,15 +24,16 @@ std::size_t Memory(const CallArgs& a) {
 }
 
 void Run(const CallArgs& a, OutputSink& out) {
-  const std::size_t dim = Count<kNx>(a), points = Count<kN>(a);
-  double* x_encoded = out.Matrix(0, dim, points);
-  double* alpha = out.Matrix(1, points, 1);
-  double* kernelScale = out.Matrix(2, 1, 1);
-  double* bias = out.Matrix(3, 1, 1);
-  LearningRegression(a.Array(kX), a.Array(kY), x_encoded, a.Int(kNx), a.Int(kN), a.Int(kNiter), a.Int(kKernel),
-                     a.Scalar(kTolerance), a.Scalar(kEpsilon), a.Array(kC), a.Array(kM), a.Scalar(kSigmaA),
-                     a.Scalar(kSigmaPow), a.Array(kCenter), a.Int(kDoEncoding), alpha, kernelScale, bias,
-                     a.Scalar(kPolyOffset), a.Scalar(kPolyPower));
+  RegressionParams params;
+  params.encoding = rows::EncodingOf<kDoEncoding, kM, kCenter>(a);
+  params.kernel = rows::KernelRequestOf<kKernel, kSigmaA, kSigmaPow, kPolyOffset, kPolyPower>(a);
+  params.niter = a.Int(kNiter);
+  params.tolerance = a.Scalar(kTolerance);
+  params.epsilon = a.Scalar(kEpsilon);
+  params.C_bounds = a.Array(kC);
+  const RegressionModel model{out.Matrix(0, Count<kNx>(a), Count<kN>(a)), out.Matrix(1, Count<kN>(a), 1),
+                              out.Matrix(2, 1, 1), out.Matrix(3, 1, 1)};
+  LearningRegression(a.Array(kX), a.Array(kY), a.Int(kNx), a.Int(kN), params, model);
 }
 
 Signature Make() {

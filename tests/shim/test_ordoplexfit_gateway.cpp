@@ -44,8 +44,13 @@ TEST(OrdoplexfitGateway, WiresEveryArgument) {
       std::vector<double> xe(6), ap(27);
       std::size_t npairs = 0;
       double scale = 0;
-      ordo::LearningPairs(kPoints.data(), xe.data(), kMargins.data(), 2, 3, 20, kernel, kBounds.data(), kM.data(), 1.5,
-                          0.5, kCenter.data(), doEncoding, &npairs, ap.data(), &scale, 1, 2);
+      ordo::PairParams params;
+      params.encoding = {doEncoding == 1, kM.data(), kCenter.data()};
+      params.kernel = {kernel, 1.5, 0.5, 1, 2};
+      params.niter = 20;
+      params.P_margins = kMargins.data();
+      params.C_bounds = kBounds.data();
+      ordo::LearningPairs(kPoints.data(), 2, 3, params, {xe.data(), ap.data(), &scale, &npairs});
       EXPECT_EQ(call.Values(0), xe);
       EXPECT_EQ(call.Values(1), ap);
       EXPECT_EQ(call.Values(2)[0], scale);

@@ -48,8 +48,14 @@ TEST(OrdofitGateway, FullFormWiresEveryArgument) {
   ASSERT_FALSE(call.failed) << call.error.message;
   std::vector<double> xe(8), alpha(3), lo(2), hi(2);
   double scale;
-  ordo::Learning(kPoints.data(), xe.data(), 2, 4, 50, 0, 0.5, kBounds.data(), kM.data(), 1.2, 1, kCenter.data(), 1,
-                 alpha.data(), &scale, 1, 2, 1, lo.data(), hi.data());
+  ordo::RankingParams params;
+  params.encoding = {true, kM.data(), kCenter.data()};
+  params.kernel = {0, 1.2, 1, 1, 2};
+  params.niter = 50;
+  params.epsilon = 0.5;
+  params.C_bounds = kBounds.data();
+  params.normalize = true;
+  ordo::Learning(kPoints.data(), 2, 4, params, {xe.data(), alpha.data(), &scale, lo.data(), hi.data()});
   EXPECT_EQ(call.Values(0), xe);
   EXPECT_EQ(call.Values(1), alpha);
   EXPECT_EQ(call.Values(2)[0], scale);

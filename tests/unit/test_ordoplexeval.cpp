@@ -46,11 +46,17 @@ TEST(OrdoplexCrossCheck, ChainOfPairsMatchesOrdofitAndOrdoeval) {
 
     std::vector<double> enc1(nx * N), enc2(nx * N), alpha(n), xmin(nx), xmax(nx), ap(3 * N * N);
     double scale1 = 0, scale2 = 0;
-    ordo::Learning(x.data(), enc1.data(), nx, N, niter, ordo::kGaussianKernel, epsilon, chainC.data(), nullptr, 1.0,
-                   1.0, nullptr, 0, alpha.data(), &scale1, 0, 0, 0, xmin.data(), xmax.data());
+    ordo::RankingParams chain;
+    chain.niter = niter;
+    chain.epsilon = epsilon;
+    chain.C_bounds = chainC.data();
+    ordo::Learning(x.data(), nx, N, chain, {enc1.data(), alpha.data(), &scale1});
     std::size_t npairs = 0;
-    ordo::LearningPairs(x.data(), enc2.data(), P.data(), nx, N, niter, ordo::kGaussianKernel, C.data(), nullptr, 1.0,
-                        1.0, nullptr, 0, &npairs, ap.data(), &scale2, 0, 0);
+    ordo::PairParams stated;
+    stated.niter = niter;
+    stated.P_margins = P.data();
+    stated.C_bounds = C.data();
+    ordo::LearningPairs(x.data(), nx, N, stated, {enc2.data(), ap.data(), &scale2, &npairs});
     ASSERT_EQ(npairs, static_cast<std::size_t>(n));
     EXPECT_EQ(scale1, scale2);
     bool interior = false;

@@ -187,8 +187,13 @@ TEST(OrdoplexfitDriver, WorkedCaseWritesTheTriples) {
   std::vector<double> encoded(2, -1), alpha_pairs(12, 0.0);
   std::size_t npairs = 99;
   double scale = 0;
-  ordo::LearningPairs(x.data(), encoded.data(), P.data(), 1, 2, 3, ordo::kGaussianKernel, C.data(), M.data(), 1.0,
-                      1.0, center.data(), 1, &npairs, alpha_pairs.data(), &scale, 0, 0);
+  ordo::PairParams params;
+  params.encoding = {true, M.data(), center.data()};
+  params.niter = 3;
+  params.P_margins = P.data();
+  params.C_bounds = C.data();
+  const ordo::PairModel model{encoded.data(), alpha_pairs.data(), &scale, &npairs};
+  ordo::LearningPairs(x.data(), 1, 2, params, model);
   EXPECT_EQ(npairs, 1u);
   EXPECT_EQ(scale, 18.0);
   EXPECT_EQ(encoded, x);
@@ -201,8 +206,9 @@ TEST(OrdoplexfitDriver, WorkedCaseWritesTheTriples) {
   // No nonzero margin: npairs 0, nothing written after the Gram matrix.
   alpha_pairs.assign(12, 0.0);
   const std::vector<double> none(4, 0.0);
-  ordo::LearningPairs(x.data(), encoded.data(), none.data(), 1, 2, 50, ordo::kGaussianKernel, C.data(), M.data(), 1.0,
-                      1.0, center.data(), 1, &npairs, alpha_pairs.data(), &scale, 0, 0);
+  params.niter = 50;
+  params.P_margins = none.data();
+  ordo::LearningPairs(x.data(), 1, 2, params, model);
   EXPECT_EQ(npairs, 0u);
   EXPECT_EQ(scale, 18.0);
   EXPECT_EQ(alpha_pairs, std::vector<double>(12, 0.0));

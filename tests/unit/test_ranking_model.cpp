@@ -30,8 +30,14 @@ Model Train(const std::vector<double>& x, int nx, int N, int niter, int kernel, 
   m.x_min.assign(nx, 0.0);
   m.x_max.assign(nx, 0.0);
   const std::vector<double> C(m.alpha.size(), bound);
-  Learning(x.data(), m.x_encoded.data(), nx, N, niter, kernel, 1.0, C.data(), M.data(), sigma_A, 1.0, center.data(),
-           doEncoding, m.alpha.data(), &m.kernelScale, 1.0, 2.0, doNormalization, m.x_min.data(), m.x_max.data());
+  ordo::RankingParams params;
+  params.encoding = {doEncoding == 1, M.data(), center.data()};
+  params.kernel = {kernel, sigma_A, 1.0, 1.0, 2.0};
+  params.niter = niter;
+  params.epsilon = 1.0;
+  params.C_bounds = C.data();
+  params.normalize = doNormalization == 1;
+  Learning(x.data(), nx, N, params, {m.x_encoded.data(), m.alpha.data(), &m.kernelScale, m.x_min.data(), m.x_max.data()});
   return m;
 }
 

@@ -200,8 +200,14 @@ TEST(LearningRegression, EncodesOrCopiesThePointsTheKernelSees) {
   const std::vector<double> M = {0, 1, 2, 3}, center = {1, 1};
   std::vector<double> xe(6, -9.0), alpha(3);
   double scale = -9.0, bias = -9.0;
-  ordo::LearningRegression(x.data(), y.data(), xe.data(), nx, n, 100, ordo::kGaussianKernel, 1e-3, 0.1, C.data(),
-                           M.data(), 1.0, 1.0, center.data(), 1, alpha.data(), &scale, &bias, 0.0, 0.0);
+  ordo::RegressionParams params;
+  params.encoding = {true, M.data(), center.data()};
+  params.niter = 100;
+  params.tolerance = 1e-3;
+  params.epsilon = 0.1;
+  params.C_bounds = C.data();
+  const ordo::RegressionModel model{xe.data(), alpha.data(), &scale, &bias};
+  ordo::LearningRegression(x.data(), y.data(), nx, n, params, model);
   EXPECT_EQ(xe[0], 2.0);  // (0*1 + 1*2, 2*1 + 3*2) for the point (2, 3)
   EXPECT_EQ(xe[1], 8.0);
   std::vector<double> K(9);
@@ -215,8 +221,8 @@ TEST(LearningRegression, EncodesOrCopiesThePointsTheKernelSees) {
   EXPECT_EQ(bias, b2);
 
   for (int off : {0, 2}) {  // anything but 1: the points unchanged, M and centre unread
-    ordo::LearningRegression(x.data(), y.data(), xe.data(), nx, n, 100, ordo::kGaussianKernel, 1e-3, 0.1, C.data(),
-                             nullptr, 1.0, 1.0, nullptr, off, alpha.data(), &scale, &bias, 0.0, 0.0);
+    params.encoding = {off == 1, nullptr, nullptr};
+    ordo::LearningRegression(x.data(), y.data(), nx, n, params, model);
     EXPECT_EQ(xe, x);
     ordo::GramMatrix(x.data(), n, nx, K.data(), &want, 1.0, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
     EXPECT_EQ(scale, want);
@@ -226,14 +232,18 @@ TEST(LearningRegression, EncodesOrCopiesThePointsTheKernelSees) {
 
 TEST(LearningRegression, NoPointOrNoStepGivesZeroModel) {
   double scale = -9.0, bias = -9.0;
-  ordo::LearningRegression(nullptr, nullptr, nullptr, 3, 0, 100, ordo::kGaussianKernel, 1e-3, 0.1, nullptr, nullptr,
-                           1.0, 1.0, nullptr, 0, nullptr, &scale, &bias, 0.0, 0.0);
+  ordo::RegressionParams params;
+  params.niter = 100;
+  params.tolerance = 1e-3;
+  params.epsilon = 0.1;
+  ordo::LearningRegression(nullptr, nullptr, 3, 0, params, {nullptr, nullptr, &scale, &bias});
   EXPECT_EQ(bias, 0.0);
   EXPECT_EQ(scale, 0.0);
   const std::vector<double> x = {0, 3}, y = {1, 2}, C = {1, 1};
   std::vector<double> xe(2), alpha(2, -9.0);
-  ordo::LearningRegression(x.data(), y.data(), xe.data(), 1, 2, 0, ordo::kGaussianKernel, 1e-3, 0.1, C.data(), nullptr,
-                           1.0, 1.0, nullptr, 0, alpha.data(), &scale, &bias, 0.0, 0.0);
+  params.niter = 0;
+  params.C_bounds = C.data();
+  ordo::LearningRegression(x.data(), y.data(), 1, 2, params, {xe.data(), alpha.data(), &scale, &bias});
   EXPECT_EQ(alpha, std::vector<double>({0.0, 0.0}));
   EXPECT_EQ(bias, 0.0);
   EXPECT_EQ(scale, 18.0);  // still computed: two points at distance 3

@@ -62,9 +62,13 @@ TEST(RegressionPeer, AgreesWithLibsvmOnTheSameDual) {
   std::vector<double> xe(x.size()), alpha(n), Cs(n, C);
   double scale = 0.0, bias = 0.0;
   int steps = 0;
-  ordo::LearningRegression(x.data(), y.data(), xe.data(), kDim, n, 10000000, ordo::kGaussianKernel, tolerance,
-                           epsilon, Cs.data(), nullptr, 0.5, 1.0, nullptr, 0, alpha.data(), &scale, &bias, 0.0, 0.0,
-                           &steps);
+  ordo::RegressionParams params;
+  params.kernel.sigma_A = 0.5;
+  params.niter = 10000000;
+  params.tolerance = tolerance;
+  params.epsilon = epsilon;
+  params.C_bounds = Cs.data();
+  ordo::LearningRegression(x.data(), y.data(), kDim, n, params, {xe.data(), alpha.data(), &scale, &bias}, &steps);
   ASSERT_LT(steps, 10000000) << "did not reach the tolerance";
 
   WriteLibsvm(dir + "/train", x, y);
