@@ -6,8 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "interrupt.hpp"
 #include "kernels.hpp"
 #include "optimize_regression.hpp"
+#include "parallel.hpp"
 #include "reference_regression.hpp"
 #include "regression_learning.hpp"
 
@@ -20,11 +22,11 @@ struct Result {
 };
 
 Result Optimize(int n, const std::vector<double>& K, const std::vector<double>& y, double epsilon,
-                const std::vector<double>& C, double tolerance, int niter) {
+                const std::vector<double>& C, double tolerance, int niter, unsigned threads = 0) {
   Result r;
   r.alpha.assign(n > 0 ? n : 0, -7.0);
   ordo::OptimizeRegression(n, K.data(), y.data(), epsilon, C.data(), tolerance, niter, r.alpha.data(), &r.bias,
-                           &r.steps);
+                           &r.steps, threads);
   return r;
 }
 
@@ -212,6 +214,59 @@ TEST(OptimizeRegression, SameBitsAsTheFormulasAsWritten) {
   }
   EXPECT_GT(stopped, 0);  // both ways out of the loop were exercised
   EXPECT_GT(budget, 0);
+}
+
+// The step loop's pass is written once for every instruction set and split
+// over threads in lock step: every path and every split must give the bits
+// of the formulas as written, on the common problems and the rare branches
+// (ties, the same-point rule, indefinite K, negative gaps). Sizes straddle
+// the 64-point blocks and the vector widths. Six threads on a small machine
+// make some of them wait for processors, which sends thread 0 on alone.
+TEST(OptimizeRegression, SameBitsOnEveryInstructionSetAndThreadCount) {
+  std::mt19937_64 rng(99);
+  struct Case {
+    Problem p;
+    double epsilon, tolerance;
+    int niter;
+    Result want;
+  };
+  std::vector<Case> cases;
+  const int sizes[] = {1, 3, 63, 64, 65, 130, 200, 333};
+  for (int c = 0; c < 16; ++c) {
+    const int n = sizes[c % 8];
+    Problem p = RandomProblem(rng, n, 2, c % 3 == 2 ? ordo::kPolynomialKernel : ordo::kGaussianKernel, c % 4 == 1);
+    if (c % 5 == 3) p.K = IndefiniteMatrix(rng, n);
+    const double epsilon = c % 6 == 5 ? -0.05 : 0.05;
+    const double tolerance = c % 7 == 6 ? -0.5 : 1e-4;
+    const int niter = c % 7 == 6 ? 4 * n : 100000;
+    Result want = Plain(n, p.K, p.y, epsilon, p.C, tolerance, niter);
+    cases.push_back({std::move(p), epsilon, tolerance, niter, std::move(want)});
+  }
+  for (ordo::InstructionSet set : ordo::SupportedInstructionSets()) {
+    const ordo::ForcedInstructionSet forced(set);
+    for (unsigned threads : {1u, 2u, 3u, 6u}) {
+      for (std::size_t c = 0; c < cases.size(); ++c) {
+        const Case& k = cases[c];
+        const Result got = Optimize(k.p.n, k.p.K, k.p.y, k.epsilon, k.p.C, k.tolerance, k.niter, threads);
+        ASSERT_EQ(got.steps, k.want.steps) << ordo::InstructionSetName(set) << " threads " << threads << " case " << c;
+        ASSERT_EQ(got.alpha, k.want.alpha) << ordo::InstructionSetName(set) << " threads " << threads << " case " << c;
+        ASSERT_EQ(std::memcmp(&got.bias, &k.want.bias, sizeof(double)), 0)
+            << ordo::InstructionSetName(set) << " threads " << threads << " case " << c;
+      }
+    }
+  }
+}
+
+// A stop request ends the step loop on any number of threads.
+TEST(OptimizeRegression, StopsWhenTheHostAsks) {
+  std::mt19937_64 rng(5);
+  const Problem p = RandomProblem(rng, 300, 3, ordo::kGaussianKernel);
+  for (unsigned threads : {1u, 2u}) {
+    int asked = 0;
+    const ordo::StopScope scope([](void* count) { return ++*static_cast<int*>(count) > 2; }, &asked);
+    EXPECT_THROW(Optimize(p.n, p.K, p.y, 0.0, p.C, 0.0, 1000000, threads), ordo::Interrupted) << threads;
+    EXPECT_EQ(asked, 3) << threads;
+  }
 }
 
 TEST(OptimizeRegression, ConvergedModelKeepsFreePointsOnTheTube) {
