@@ -213,14 +213,14 @@ std::atomic<int> g_forcedSet{-1};
 }  // namespace
 
 InstructionSet BestInstructionSet() {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if ORDO_AVX2_PATHS
   static const InstructionSet best = [] {
     __builtin_cpu_init();
     // The check includes the system's support for the 256-bit registers.
     return __builtin_cpu_supports("avx2") ? InstructionSet::kAvx2 : InstructionSet::kSse2;
   }();
   return best;
-#elif defined(__x86_64__)
+#elif ORDO_SSE2_PATHS
   return InstructionSet::kSse2;
 #else
   return InstructionSet::kScalar;

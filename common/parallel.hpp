@@ -92,6 +92,18 @@ class SpinBarrier {
 
 // Code paths of the vectorised loops, narrowest first: kScalar is portable
 // C++ (any processor); kSse2 (every x86-64) and kAvx2 use those instructions.
+// The AVX2 paths are built where the compiler targets AVX2 per function
+// (GCC); the processor's support is checked at run time.
+#if defined(__x86_64__)
+#define ORDO_SSE2_PATHS 1
+#else
+#define ORDO_SSE2_PATHS 0
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ORDO_AVX2_PATHS 1
+#else
+#define ORDO_AVX2_PATHS 0
+#endif
 enum class InstructionSet { kScalar, kSse2, kAvx2 };
 
 // The widest set this processor and system support.

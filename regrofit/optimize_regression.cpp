@@ -22,13 +22,13 @@
 #include <limits>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "interrupt.hpp"
 #include "parallel.hpp"
 #include "scratch.hpp"
+
+#if ORDO_SSE2_PATHS
+#include <immintrin.h>
+#endif
 
 namespace ordo {
 
@@ -107,7 +107,7 @@ struct Ops {
 
 }  // namespace scalar
 
-#if defined(__x86_64__)
+#if ORDO_SSE2_PATHS
 
 namespace sse2 {
 
@@ -148,6 +148,10 @@ struct Ops {
 
 }  // namespace sse2
 
+#endif  // ORDO_SSE2_PATHS
+
+#if ORDO_AVX2_PATHS
+
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
@@ -187,11 +191,13 @@ struct Ops {
 
 #pragma GCC pop_options
 
-#endif  // __x86_64__
+#endif  // ORDO_AVX2_PATHS
 
 PassFunction PassFor(InstructionSet set) {
-#if defined(__x86_64__)
+#if ORDO_AVX2_PATHS
   if (set == InstructionSet::kAvx2) return avx2::Pass;
+#endif
+#if ORDO_SSE2_PATHS
   if (set == InstructionSet::kSse2) return sse2::Pass;
 #endif
   (void)set;
