@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -187,23 +188,20 @@ void ParallelFor(std::size_t count, std::size_t chunk, unsigned threads,
   pool.ParallelFor(count, chunk, [&](std::size_t begin, std::size_t end, unsigned) { body(begin, end); });
 }
 
-bool SpinBarrier::Wait() {
+double SpinBarrier::Wait() {
   const unsigned round = round_.load(std::memory_order_acquire);
   if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == parties_) {
     arrived_.store(0, std::memory_order_relaxed);
     round_.store(round + 1, std::memory_order_release);
-    return false;
+    return 0.0;
   }
-  bool yielded = false;
-  for (unsigned spin = 0; round_.load(std::memory_order_acquire) == round; ++spin) {
-    if (spin < kSpins) {
-      CpuRelax();
-    } else {
-      std::this_thread::yield();
-      yielded = true;
-    }
+  for (unsigned spin = 0; spin < kSpins; ++spin) {
+    if (round_.load(std::memory_order_acquire) != round) return 0.0;
+    CpuRelax();
   }
-  return yielded;
+  const auto start = std::chrono::steady_clock::now();
+  while (round_.load(std::memory_order_acquire) == round) std::this_thread::yield();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 namespace {

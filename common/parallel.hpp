@@ -80,9 +80,9 @@ class SpinBarrier {
  public:
   explicit SpinBarrier(unsigned parties) : parties_(parties) {}
   // Returns once all parties have called Wait for this round. Every write made
-  // before Wait is visible to every party after it. Returns true when the wait
-  // was long enough to yield the processor (another party was not running).
-  bool Wait();
+  // before Wait is visible to every party after it. Returns the seconds spent
+  // yielding the processor (another party was not running); 0 for a short wait.
+  double Wait();
 
  private:
   alignas(64) std::atomic<unsigned> arrived_{0};

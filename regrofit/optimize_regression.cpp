@@ -16,6 +16,7 @@
 #include "optimize_regression.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -278,10 +279,14 @@ std::ptrdiff_t PreviousLeader(const Problem& P, const ThreadState& s, const doub
   return previous >= 0 ? previous : static_cast<std::ptrdiff_t>(P.N) - 1;
 }
 
-// Lock steps that thread 0 may wait long for (another thread was not
-// running: the processors are shared with other work) before it takes over
-// all points alone. The results do not depend on the split.
-constexpr int kLongWaitsBeforeSolo = 3;
+// When thread 0 spends more than this share of its time waiting for threads
+// that are not running (the processors are shared with other work), it takes
+// over all points alone: lock steps cannot go faster than their slowest
+// thread. It looks every kSoloCheckSteps steps, after kSoloMinSeconds.
+// The results do not depend on the split.
+constexpr double kSoloWaitShare = 0.25;
+constexpr double kSoloMinSeconds = 0.01;
+constexpr int kSoloCheckSteps = 1024;
 
 // The step loop of thread t over its points; every thread runs it in lock
 // step with the others. Thread 0 carries the host's stop check.
@@ -303,7 +308,8 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
   P.pass(in, &P.results[cur][t]);
   unsigned active = P.threads;  // threads whose results the next selection reads
   bool alone = active == 1;
-  int longWaits = P.barrier->Wait() ? 1 : 0;
+  const auto start = std::chrono::steady_clock::now();
+  double waited = P.barrier->Wait();  // seconds thread 0 spent yielding to absent threads
 
   StopPoller poller;
   const std::ptrdiff_t sn = static_cast<std::ptrdiff_t>(P.N);
@@ -385,9 +391,13 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
       } catch (const Interrupted&) {
         P.stopAfter->store(outcome.taken, std::memory_order_relaxed);
       }
-      if (longWaits >= kLongWaitsBeforeSolo) P.soloAfter->store(outcome.taken, std::memory_order_relaxed);
+      if (outcome.taken % kSoloCheckSteps == 0 && waited > 0.0) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed > kSoloMinSeconds && waited > kSoloWaitShare * elapsed)
+          P.soloAfter->store(outcome.taken, std::memory_order_relaxed);
+      }
     }
-    if (P.barrier->Wait()) ++longWaits;
+    waited += P.barrier->Wait();
     if (P.stopAfter->load(std::memory_order_relaxed) == outcome.taken) {
       outcome.interrupted = true;
       break;
