@@ -16,6 +16,18 @@
 
 namespace ordo {
 
+void GaussianValues(const double* d, double* values, std::size_t n, double divisor) {
+  if (divisor == 0.0) {
+    for (std::size_t t = 0; t < n; ++t) values[t] = GaussianValue(d[t], divisor);
+    return;
+  }
+  // exp(-(d / divisor)) as GaussianValue computes it, in two passes: the
+  // exponents (vectorised; division and negation are exact in every width),
+  // then the library's exp of each.
+  for (std::size_t t = 0; t < n; ++t) values[t] = -(d[t] / divisor);
+  for (std::size_t t = 0; t < n; ++t) values[t] = std::exp(values[t]);
+}
+
 double DistPow2_Euclidean(const double* x, const double* y, int n) {
   double sum = 0.0;
   for (int i = 0; i < n; ++i) {
@@ -215,11 +227,10 @@ void GaussianBothTriangles(double* K, std::size_t N, double scale, WorkerPool& p
         const std::size_t j1 = std::min(N, j0 + kMirrorBlock);
         for (std::size_t i = i0; i < i1; ++i) {
           double* row = K + i * N;
-          for (std::size_t j = std::max(j0, i + 1); j < j1; ++j) {
-            const double value = GaussianValue(row[j], scale);
-            row[j] = value;
-            K[j * N + i] = value;
-          }
+          const std::size_t first = std::max(j0, i + 1);
+          if (first >= j1) continue;
+          GaussianValues(row + first, row + first, j1 - first, scale);
+          for (std::size_t j = first; j < j1; ++j) K[j * N + i] = row[j];
         }
       }
     }

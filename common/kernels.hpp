@@ -28,6 +28,10 @@ inline double GaussianValue(double d, double divisor) {
   return std::exp(-(d / divisor));
 }
 
+// values[t] = GaussianValue(d[t], divisor) for t < n, with the same bits; d
+// and values may be the same array. The divisions run several at a time.
+void GaussianValues(const double* d, double* values, std::size_t n, double divisor);
+
 // One coordinate rescaled by its range: (v - lo) / (hi - lo), except that a
 // zero range at the range's own value (0/0) gives 0 instead of NaN. A value
 // off a zero range still divides by 0 (an infinity), and NaN stays NaN.

@@ -71,7 +71,7 @@ void KernelTile(const double* zt, const double* x_training, std::size_t dim, con
     double sums[kQueryTile];
     std::memcpy(sums, acc, sizeof sums);
     if (kernel == kGaussianKernel)
-      for (std::size_t q = 0; q < kQueryTile; ++q) out[q] = GaussianValue(sums[q], kernelParam);
+      GaussianValues(sums, out, kQueryTile, kernelParam);
     else
       for (std::size_t q = 0; q < kQueryTile; ++q) out[q] = std::pow(sums[q] + kernelParam, poly_power);
   }

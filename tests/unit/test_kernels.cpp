@@ -19,7 +19,7 @@ using ordo::Encoding;
 using ordo::GramMatrix;
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 TEST(VectorRoutines, DistanceAndPolynomial) {
@@ -109,6 +109,31 @@ TEST(GramMatrix, DegenerateKernelsAndPoints) {
 
   GramMatrix(pts, 2, 2, P.data(), &scale, 1.0, 1.0, 5, 0, 0);
   for (double v : P) EXPECT_EQ(v, -1.0);
+}
+
+// The array form of GaussianValue: the same bits for every divisor, every
+// distance (0, negative, infinite, NaN) and every length (vector remainders).
+TEST(GaussianValues, SameBitsAsGaussianValue) {
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> u(0.0, 50.0);
+  std::vector<double> d(37);
+  for (double& v : d) v = u(rng);
+  d[3] = 0.0;
+  d[4] = -0.0;
+  d[5] = INFINITY;
+  d[6] = NAN;
+  d[7] = -2.0;
+  d[8] = 1e-310;
+  for (double divisor : std::initializer_list<double>{1.7, 1e-300, 0.0, -0.0, -3.0, INFINITY, NAN}) {
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{3}, d.size()}) {
+      std::vector<double> want(n), got(n), inPlace(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(n));
+      for (std::size_t t = 0; t < n; ++t) want[t] = ordo::GaussianValue(d[t], divisor);
+      ordo::GaussianValues(d.data(), got.data(), n, divisor);
+      ordo::GaussianValues(inPlace.data(), inPlace.data(), n, divisor);
+      EXPECT_TRUE(SameBits(want, got)) << divisor << " " << n;
+      EXPECT_TRUE(SameBits(want, inPlace)) << divisor << " " << n;
+    }
+  }
 }
 
 TEST(GramMatrix, FewerThanTwoPointsGiveAFiniteWidth) {
