@@ -42,6 +42,9 @@ constexpr double kSentinel = 1e100;
 // Threads own whole blocks, so every block is one thread's.
 constexpr std::size_t kBlock = 64;
 
+// Doubles ahead of the pass that it asks the memory for (2 KiB).
+constexpr std::size_t kPrefetchAhead = 256;
+
 // Below this many points a step is too short to share between threads; above
 // it, each thread gets at least this many points.
 constexpr std::size_t kThreadedPoints = 2048;
