@@ -247,10 +247,11 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
   if (threads == 0) threads = DefaultThreadCount();
   const std::size_t pairs = N * (N + 1) / 2;
   if (!pairKernel || CheckedMul(pairs, dim + kPairOverhead) < kThreadedWork) threads = 1;
-  WorkerPool pool(threads);
-  const PairRoutines routines = RoutinesFor(ActiveInstructionSet());
   // Rows shrink from N to 1 pair; small chunks keep the threads evenly loaded.
   const std::size_t rowChunk = 8;
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, (N + rowChunk - 1) / rowChunk));
+  WorkerPool pool(threads);
+  const PairRoutines routines = RoutinesFor(ActiveInstructionSet());
   double S = 0.0;
 
   if (N > 0 && pairKernel) {
