@@ -286,7 +286,7 @@ std::ptrdiff_t PreviousLeader(const Problem& P, const ThreadState& s, const doub
 // over all points alone: lock steps cannot go faster than their slowest
 // thread. It looks every kSoloCheckSteps steps, after kSoloMinSeconds.
 // The results do not depend on the split.
-constexpr double kSoloWaitShare = 0.25;
+constexpr double kSoloWaitShare = 0.1;
 constexpr double kSoloMinSeconds = 0.01;
 constexpr int kSoloCheckSteps = 1024;
 
