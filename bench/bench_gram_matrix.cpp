@@ -1,13 +1,15 @@
 // GramMatrix (tiled, vectorised, threaded) against the plain double loop on
-// the same points: minimum and median of `runs` timings of each (a timing of
-// a small problem repeats the call until it takes about 50 ms), the ratios,
-// and a check that every bit of K and kernelScale agrees.
+// the same points: minimum and median of `runs` timings of each, taken in
+// turn (a timing of a small problem repeats the call until it takes about
+// 50 ms), the ratios, and a check that every bit of K and kernelScale agrees
+// on one thread and on several.
 //   usage: bench_gram_matrix [--runs R]      (default: 3 runs)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -19,22 +21,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds per call of fn: min and median over `runs` timings.
-template <class Fn>
-std::pair<double, double> Time(int runs, Fn&& fn) {
+// Seconds per call of each fn: min and median over `runs` timings, the
+// functions timed in turn within each run so they share the machine's state.
+template <class... Fn>
+std::vector<std::pair<double, double>> Time(int runs, Fn&&... fn) {
+  const std::vector<std::function<void()>> fns = {fn...};
   // Calls per timing: enough for about 50 ms.
-  auto t0 = Clock::now();
-  fn();
-  const double once = std::chrono::duration<double>(Clock::now() - t0).count();
-  const int calls = std::max(1, static_cast<int>(0.05 / std::max(once, 1e-7)));
-  std::vector<double> t;
-  for (int r = 0; r < runs; ++r) {
-    auto a = Clock::now();
-    for (int c = 0; c < calls; ++c) fn();
-    t.push_back(std::chrono::duration<double>(Clock::now() - a).count() / calls);
+  std::vector<int> calls;
+  for (const auto& f : fns) {
+    auto t0 = Clock::now();
+    f();
+    const double once = std::chrono::duration<double>(Clock::now() - t0).count();
+    calls.push_back(std::max(1, static_cast<int>(0.05 / std::max(once, 1e-7))));
   }
-  std::sort(t.begin(), t.end());
-  return {t.front(), t[t.size() / 2]};
+  std::vector<std::vector<double>> t(fns.size());
+  for (int r = 0; r < runs; ++r)
+    for (std::size_t k = 0; k < fns.size(); ++k) {
+      auto a = Clock::now();
+      for (int c = 0; c < calls[k]; ++c) fns[k]();
+      t[k].push_back(std::chrono::duration<double>(Clock::now() - a).count() / calls[k]);
+    }
+  std::vector<std::pair<double, double>> result;
+  for (auto& v : t) {
+    std::sort(v.begin(), v.end());
+    result.push_back({v.front(), v[v.size() / 2]});
+  }
+  return result;
 }
 
 }  // namespace
@@ -61,20 +73,21 @@ int main(int argc, char** argv) {
     for (int kernel : {0, 1}) {
       std::vector<double> plain(static_cast<std::size_t>(N) * N), fast(plain.size());
       double plainScale = 0, fastScale = 0;
-      const auto tPlain = Time(runs, [&] {
-        reference::GramMatrix(x.data(), N, nx, plain.data(), &plainScale, 1.0, 1.0, kernel, 1.0, poly_power);
-      });
-      const auto tOne = Time(runs, [&] {
-        ordo::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, 1);
-      });
-      bool same = std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(double)) == 0 &&
-                  std::memcmp(&plainScale, &fastScale, sizeof(double)) == 0;
-      std::fill(fast.begin(), fast.end(), 0.0);
-      const auto tMany = Time(runs, [&] {
-        ordo::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, threads);
-      });
-      same = same && std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(double)) == 0 &&
-             std::memcmp(&plainScale, &fastScale, sizeof(double)) == 0;
+      const auto t = Time(
+          runs,
+          [&] { reference::GramMatrix(x.data(), N, nx, plain.data(), &plainScale, 1.0, 1.0, kernel, 1.0, poly_power); },
+          [&] { ordo::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, 1); },
+          [&] {
+            ordo::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, threads);
+          });
+      const auto tPlain = t[0], tOne = t[1], tMany = t[2];
+      bool same = true;
+      for (unsigned count : {1u, threads}) {
+        std::fill(fast.begin(), fast.end(), 0.0);
+        ordo::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, count);
+        same = same && std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(double)) == 0 &&
+               std::memcmp(&plainScale, &fastScale, sizeof(double)) == 0;
+      }
       allSame = allSame && same;
       std::printf("%-5d %-3d %-6s %10.6f %10.6f %10.6f %10.6f %10.6f %10.6f %6.2fx %6.2fx %6.2fx %6.2fx %s\n", N, nx,
                   kernel == 0 ? "gauss" : "poly", tPlain.first, tPlain.second, tOne.first, tOne.second, tMany.first,

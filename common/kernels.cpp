@@ -16,15 +16,36 @@
 
 namespace ordo {
 
+namespace {
+
+// out[t] = -(d[t] / divisor), vectorised by the compiler for the instruction
+// set of the function it is inlined into (division and negation are exact in
+// every width).
+__attribute__((always_inline)) inline void Exponents(const double* d, double* out, std::size_t n, double divisor) {
+  for (std::size_t t = 0; t < n; ++t) out[t] = -(d[t] / divisor);
+}
+void ExponentsPlain(const double* d, double* out, std::size_t n, double divisor) { Exponents(d, out, n, divisor); }
+#if ORDO_AVX2_PATHS
+__attribute__((target("avx2"))) void ExponentsAvx2(const double* d, double* out, std::size_t n, double divisor) {
+  Exponents(d, out, n, divisor);
+}
+#endif
+
+}  // namespace
+
 void GaussianValues(const double* d, double* values, std::size_t n, double divisor) {
   if (divisor == 0.0) {
     for (std::size_t t = 0; t < n; ++t) values[t] = GaussianValue(d[t], divisor);
     return;
   }
   // exp(-(d / divisor)) as GaussianValue computes it, in two passes: the
-  // exponents (vectorised; division and negation are exact in every width),
-  // then the library's exp of each.
-  for (std::size_t t = 0; t < n; ++t) values[t] = -(d[t] / divisor);
+  // exponents, then the library's exp of each.
+#if ORDO_AVX2_PATHS
+  if (ActiveInstructionSet() == InstructionSet::kAvx2)
+    ExponentsAvx2(d, values, n, divisor);
+  else
+#endif
+    ExponentsPlain(d, values, n, divisor);
   for (std::size_t t = 0; t < n; ++t) values[t] = std::exp(values[t]);
 }
 
@@ -73,22 +94,23 @@ void EncodeOrCopy(const double* x_training, double* x_encoded, const double* M_e
 
 namespace {
 
-// Pairs of one row are computed in tiles of this many columns: the tile's
-// sums stay in registers (vectors of the width the instruction set has)
-// while the coordinates stream past. Each lane does exactly the scalar
-// operations of its own sum.
-constexpr std::size_t kTile = 16;
+// Pairs of one row are computed in tiles of eight vectors of columns (16
+// columns in SSE2, 32 in AVX2): the tile's sums stay in registers, enough
+// independent ones to keep the adders busy, while the coordinates stream
+// past. Each lane does exactly the scalar operations of its own sum.
+constexpr std::size_t kTileVectors = 8;
 typedef double Vec2 __attribute__((vector_size(16)));
 typedef double Vec4 __attribute__((vector_size(32)));
 
 enum class PairSum { kSquaredDistance, kDot };
 
-// acc[t] = sum over k of term(xi[k], column j0+t), for t < kTile, each sum in
-// ascending k from 0.0. xt holds the points transposed: xt[k*N + j] = x_j[k].
+// acc[t] = sum over k of term(xi[k], column j0+t), for t < the tile's
+// width, each sum in ascending k from 0.0. xt holds the points transposed:
+// xt[k*N + j] = x_j[k].
 template <PairSum kind, class Vec>
 __attribute__((always_inline)) inline void TileSums(const double* xi, const double* xt, std::size_t N,
                                                     std::size_t dim, std::size_t j0, double* acc) {
-  constexpr std::size_t kLanes = sizeof(Vec) / sizeof(double), kVectors = kTile / kLanes;
+  constexpr std::size_t kLanes = sizeof(Vec) / sizeof(double), kVectors = kTileVectors;
   Vec a[kVectors];
   for (std::size_t t = 0; t < kVectors; ++t) a[t] = Vec{};
   for (std::size_t k = 0; k < dim; ++k) {
@@ -112,6 +134,7 @@ __attribute__((always_inline)) inline void TileSums(const double* xi, const doub
 template <PairSum kind, class Vec>
 __attribute__((always_inline)) inline void RowSums(const double* x, const double* xt, std::size_t N, std::size_t dim,
                                                    std::size_t i, std::size_t jbegin, double* out) {
+  constexpr std::size_t kTile = kTileVectors * sizeof(Vec) / sizeof(double);
   const double* xi = x + i * dim;
   std::size_t j = jbegin;
   for (; j + kTile <= N; j += kTile) TileSums<kind, Vec>(xi, xt, N, dim, j, out + j);
@@ -199,25 +222,69 @@ constexpr std::size_t kMirrorBlock = 64;
 constexpr std::size_t kThreadedWork = std::size_t{1} << 20;
 constexpr std::size_t kPairOverhead = 32;
 
+// Copies K[i*N + j] to K[j*N + i] for i in [i0, i1), j in [max(j0, i+1), j1).
+void MirrorBlockPlain(double* K, std::size_t N, std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
+  for (std::size_t i = i0; i < i1; ++i)
+    for (std::size_t j = std::max(j0, i + 1); j < j1; ++j) K[j * N + i] = K[i * N + j];
+}
+
+#if ORDO_AVX2_PATHS
+// The same copy, four rows at a time: 4-by-4 tiles strictly above the
+// diagonal are transposed in registers and stored four values at a time;
+// the rest is copied one value at a time. Requires j0 - i0 a multiple of 4.
+__attribute__((target("avx2"))) void MirrorBlockAvx2(double* K, std::size_t N, std::size_t i0, std::size_t i1,
+                                                     std::size_t j0, std::size_t j1) {
+  const std::size_t iEnd = i0 + (i1 - i0) / 4 * 4;
+  for (std::size_t i = i0; i < iEnd; i += 4) {
+    const std::size_t jStart = std::max(j0, i + 4);
+    const std::size_t jEnd = jStart >= j1 ? jStart : jStart + (j1 - jStart) / 4 * 4;
+    const double* r = K + i * N;
+    for (std::size_t j = jStart; j < jEnd; j += 4) {
+      const __m256d r0 = _mm256_loadu_pd(r + j), r1 = _mm256_loadu_pd(r + N + j);
+      const __m256d r2 = _mm256_loadu_pd(r + 2 * N + j), r3 = _mm256_loadu_pd(r + 3 * N + j);
+      const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+      const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+      _mm256_storeu_pd(K + j * N + i, _mm256_permute2f128_pd(t0, t2, 0x20));
+      _mm256_storeu_pd(K + (j + 1) * N + i, _mm256_permute2f128_pd(t1, t3, 0x20));
+      _mm256_storeu_pd(K + (j + 2) * N + i, _mm256_permute2f128_pd(t0, t2, 0x31));
+      _mm256_storeu_pd(K + (j + 3) * N + i, _mm256_permute2f128_pd(t1, t3, 0x31));
+    }
+    for (std::size_t ii = i; ii < i + 4; ++ii) {
+      for (std::size_t j = std::max(j0, ii + 1); j < std::min(jStart, j1); ++j) K[j * N + ii] = K[ii * N + j];
+      for (std::size_t j = std::max(jEnd, std::max(j0, ii + 1)); j < j1; ++j) K[j * N + ii] = K[ii * N + j];
+    }
+  }
+  MirrorBlockPlain(K, N, iEnd, i1, j0, j1);
+}
+#endif
+
+using MirrorBlockFunction = void (*)(double*, std::size_t, std::size_t, std::size_t, std::size_t, std::size_t);
+
+MirrorBlockFunction MirrorBlockFor(InstructionSet set) {
+#if ORDO_AVX2_PATHS
+  if (set == InstructionSet::kAvx2) return MirrorBlockAvx2;
+#endif
+  (void)set;
+  return MirrorBlockPlain;
+}
+
 // Copies the upper triangle (stored row by row: K[i*N + j], j > i) into the
 // lower one, block by block.
 void MirrorUpperTriangle(double* K, std::size_t N, WorkerPool& pool) {
+  const MirrorBlockFunction mirror = MirrorBlockFor(ActiveInstructionSet());
   const std::size_t blocks = (N + kMirrorBlock - 1) / kMirrorBlock;
   pool.ParallelFor(blocks, 1, [&](std::size_t b0, std::size_t b1, unsigned) {
     for (std::size_t bi = b0; bi < b1; ++bi) {
       const std::size_t i0 = bi * kMirrorBlock, i1 = std::min(N, i0 + kMirrorBlock);
-      for (std::size_t j0 = i0; j0 < N; j0 += kMirrorBlock) {
-        const std::size_t j1 = std::min(N, j0 + kMirrorBlock);
-        for (std::size_t i = i0; i < i1; ++i)
-          for (std::size_t j = std::max(j0, i + 1); j < j1; ++j) K[j * N + i] = K[i * N + j];
-      }
+      for (std::size_t j0 = i0; j0 < N; j0 += kMirrorBlock) mirror(K, N, i0, i1, j0, std::min(N, j0 + kMirrorBlock));
     }
   });
 }
 
 // The Gaussian values of the upper triangle (squared distances there), block
-// by block, each written to both triangles; the diagonal is 1.0.
+// by block, each block then copied to the lower triangle; the diagonal is 1.0.
 void GaussianBothTriangles(double* K, std::size_t N, double scale, WorkerPool& pool) {
+  const MirrorBlockFunction mirror = MirrorBlockFor(ActiveInstructionSet());
   const std::size_t blocks = (N + kMirrorBlock - 1) / kMirrorBlock;
   pool.ParallelFor(blocks, 1, [&](std::size_t b0, std::size_t b1, unsigned) {
     for (std::size_t bi = b0; bi < b1; ++bi) {
@@ -226,12 +293,10 @@ void GaussianBothTriangles(double* K, std::size_t N, double scale, WorkerPool& p
       for (std::size_t j0 = i0; j0 < N; j0 += kMirrorBlock) {
         const std::size_t j1 = std::min(N, j0 + kMirrorBlock);
         for (std::size_t i = i0; i < i1; ++i) {
-          double* row = K + i * N;
           const std::size_t first = std::max(j0, i + 1);
-          if (first >= j1) continue;
-          GaussianValues(row + first, row + first, j1 - first, scale);
-          for (std::size_t j = first; j < j1; ++j) K[j * N + i] = row[j];
+          if (first < j1) GaussianValues(K + i * N + first, K + i * N + first, j1 - first, scale);
         }
+        mirror(K, N, i0, i1, j0, j1);
       }
     }
   });
