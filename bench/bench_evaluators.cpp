@@ -1,8 +1,9 @@
 // The three evaluators (tiles of query points, threads over tiles) against
 // the point-by-point loops as their formulas read (tests/reference), on the
 // same model and query points: minimum and median of `runs` timings of each,
-// the ratios, and a check that every bit of the results agrees. Ours runs on
-// one thread and on DefaultThreadCount() threads (at least 2).
+// taken in turn, the ratios, and a check that every bit of the results
+// agrees. Ours runs on one thread and on DefaultThreadCount() threads (at
+// least 2).
 //   usage: bench_evaluators [--runs R] [neval [ntraining [nx]]]   (default: 3 runs, 100000 1000 10)
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,16 +27,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <class Fn>
-std::pair<double, double> Time(int runs, Fn&& fn) {
-  std::vector<double> t;
-  for (int r = 0; r < runs; ++r) {
-    auto a = Clock::now();
-    fn();
-    t.push_back(std::chrono::duration<double>(Clock::now() - a).count());
+// Min and median of `runs` timings of each fn, timed in turn within each run
+// so that they share the machine's state.
+std::vector<std::pair<double, double>> Time(int runs, const std::vector<std::function<void()>>& fns) {
+  std::vector<std::vector<double>> t(fns.size());
+  for (int r = 0; r < runs; ++r)
+    for (std::size_t k = 0; k < fns.size(); ++k) {
+      auto a = Clock::now();
+      fns[k]();
+      t[k].push_back(std::chrono::duration<double>(Clock::now() - a).count());
+    }
+  std::vector<std::pair<double, double>> result;
+  for (auto& v : t) {
+    std::sort(v.begin(), v.end());
+    result.push_back({v.front(), v[v.size() / 2]});
   }
-  std::sort(t.begin(), t.end());
-  return {t.front(), t[t.size() / 2]};
+  return result;
 }
 
 void SetThreads(unsigned n) { setenv("ORDO_NUM_THREADS", std::to_string(n).c_str(), 1); }
@@ -105,14 +113,23 @@ int main(int argc, char** argv) {
       else
         ordo::EvaluatePairs(x.data(), z.data(), neval, nx, ntraining, terms, prep, 0, scale, 0.0, got.data());
     };
-    const auto tPlain = Time(runs, plain);
-    SetThreads(1);
-    const auto tOne = Time(runs, ours);
-    bool same = std::memcmp(want.data(), got.data(), want.size() * sizeof(double)) == 0;
-    std::fill(got.begin(), got.end(), 0.0);
-    SetThreads(threads);
-    const auto tMany = Time(runs, ours);
-    same = same && std::memcmp(want.data(), got.data(), want.size() * sizeof(double)) == 0;
+    const auto t = Time(runs, {plain,
+                               [&] {
+                                 SetThreads(1);
+                                 ours();
+                               },
+                               [&] {
+                                 SetThreads(threads);
+                                 ours();
+                               }});
+    const auto tPlain = t[0], tOne = t[1], tMany = t[2];
+    bool same = true;
+    for (unsigned count : {1u, threads}) {
+      std::fill(got.begin(), got.end(), 0.0);
+      SetThreads(count);
+      ours();
+      same = same && std::memcmp(want.data(), got.data(), want.size() * sizeof(double)) == 0;
+    }
     allSame = allSame && same;
     std::printf("%-13s %10.4f %10.4f %10.4f %10.4f %10.4f %10.4f %6.2fx %6.2fx %6.2fx %6.2fx %s\n",
                 which == 0 ? "ordoeval" : which == 1 ? "regroeval" : "ordoplexeval", tPlain.first, tPlain.second,
