@@ -1,13 +1,18 @@
 // regrofit's training against LIBSVM's svm-train -s 3 (epsilon-SVR) on the
-// same data, kernel width, C, epsilon and tolerance, in the same run.
-// Prints times, their ratio, the steps of each solver, the dual objectives
-// and the largest prediction difference (svm-predict against regroeval's
-// evaluator) at the training points and at fresh points.
-//   usage: bench_regrofit_libsvm [N ...]      (default: 1000 3000)
+// same data, kernel width, C, epsilon and tolerance, in the same run: a hard
+// problem (10-D points in [-1, 1]^10, targets the Rosenbrock function / 100,
+// about 100 steps per point). Each size is trained `runs` times by each
+// solver, in turn, and the minimum and median times are printed with their
+// ratios; then the steps of each solver, the dual objectives and the largest
+// prediction difference (svm-predict against regroeval's evaluator).
+//   usage: bench_regrofit_libsvm [--runs R] [--plain] [N ...]   (default: 3 runs, N = 1000 3000 6000)
+//   --plain also times the optimizer as written (tests/reference) and compares its bits.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -17,6 +22,7 @@
 
 #include "kernels.hpp"
 #include "optimize_regression.hpp"
+#include "parallel.hpp"
 #include "reference_regression.hpp"
 #include "regression_evaluation.hpp"
 #include "regression_learning.hpp"
@@ -24,16 +30,19 @@
 namespace {
 
 constexpr int kDim = 10;
-constexpr double kC = 100.0, kEpsilon = 0.1, kTolerance = 1e-3, kSigmaA = 0.5, kSigmaPow = 1.0;
+constexpr double kC = 100.0, kEpsilon = 0.1, kTolerance = 1e-3, kSigmaA = 0.6, kSigmaPow = 1.0;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// A smooth 10-D function on [-1, 1]^10.
+// The Rosenbrock function / 100: a narrow curved valley, hard for the solvers.
 double Target(const double* x) {
   double s = 0.0;
-  for (int k = 0; k < kDim; ++k) s += std::sin(2.0 * x[k]) / (1.0 + k);
-  return s + x[0] * x[1] - 0.5 * x[2] * x[2];
+  for (int k = 0; k + 1 < kDim; ++k) {
+    const double a = x[k + 1] - x[k] * x[k], b = 1.0 - x[k];
+    s += 100.0 * a * a + b * b;
+  }
+  return s / 100.0;
 }
 
 std::vector<double> Points(int n, std::mt19937_64& rng) {
@@ -93,19 +102,31 @@ double MaxDiff(const std::vector<double>& a, const std::vector<double>& b) {
   return d;
 }
 
-void Run(int n, const std::string& dir) {
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+void Run(int n, int runs, bool plain, const std::string& dir) {
   std::mt19937_64 rng(12345 + n);
   const std::vector<double> x = Points(n, rng), xFresh = Points(n, rng);
   std::vector<double> y(n), yFresh(n);
   for (int i = 0; i < n; ++i) y[i] = Target(&x[i * kDim]), yFresh[i] = Target(&xFresh[i * kDim]);
   const std::vector<double> C(n, kC);
   const int niter = 2000000000;
+  const std::string train = dir + "/train", fresh = dir + "/fresh", model = dir + "/model", log = dir + "/log";
+  WriteLibsvm(train, x, y);
+  WriteLibsvm(fresh, xFresh, yFresh);
 
-  // ordo: the whole driver, then its two stages apart.
-  std::vector<double> xe(x.size()), alpha(n), K(static_cast<std::size_t>(n) * n), alphaPlain(n);
-  double scale = 0.0, bias = 0.0, biasPlain = 0.0;
-  int steps = 0, stepsPlain = 0;
-  auto t0 = Clock::now();
+  // ordo: the whole driver, as regrofit runs it; LIBSVM: the svm-train
+  // program with gamma = 1 / kernelScale. In turn, `runs` times each.
+  std::vector<double> xe(x.size()), alpha(n);
+  double scale = 0.0, bias = 0.0;
+  int steps = 0;
+  std::vector<double> ours, theirs;
+  std::string out;
   ordo::RegressionParams params;
   params.kernel.sigma_A = kSigmaA;
   params.kernel.sigma_Pow = kSigmaPow;
@@ -113,37 +134,59 @@ void Run(int n, const std::string& dir) {
   params.tolerance = kTolerance;
   params.epsilon = kEpsilon;
   params.C_bounds = C.data();
-  ordo::LearningRegression(x.data(), y.data(), kDim, n, params, {xe.data(), alpha.data(), &scale, &bias}, &steps);
+  for (int r = 0; r < runs; ++r) {
+    auto t0 = Clock::now();
+    ordo::LearningRegression(x.data(), y.data(), kDim, n, params, {xe.data(), alpha.data(), &scale, &bias}, &steps);
+    ours.push_back(Seconds(t0, Clock::now()));
+    char cmd[1024];
+    std::snprintf(cmd, sizeof cmd, "svm-train -s 3 -t 2 -g %.17g -c %g -p %g -e %g -m 400 %s %s > %s", 1.0 / scale,
+                  kC, kEpsilon, kTolerance, train.c_str(), model.c_str(), log.c_str());
+    auto l0 = Clock::now();
+    const int rc = std::system(cmd);
+    theirs.push_back(Seconds(l0, Clock::now()));
+    if (rc != 0) {
+      std::printf("svm-train failed (%d): is libsvm-tools installed?\n", rc);
+      return;
+    }
+    out = ReadFile(log);
+  }
+  const double libIter = Match(out, "#iter = ([0-9]+)"), libObj = Match(out, "obj = ([-0-9.e+]+)");
+
+  // The two stages apart, and the same bits on one thread.
+  std::vector<double> K(static_cast<std::size_t>(n) * n), a1(n);
   auto t1 = Clock::now();
-  const double ours = Seconds(t0, t1);
   ordo::GramMatrix(xe.data(), n, kDim, K.data(), &scale, kSigmaA, kSigmaPow, ordo::kGaussianKernel, 0.0, 0.0);
   auto t2 = Clock::now();
-  double b2 = 0.0;
-  std::vector<double> a2(n);
-  ordo::OptimizeRegression(n, K.data(), y.data(), kEpsilon, C.data(), kTolerance, niter, a2.data(), &b2);
+  double b1 = 0.0;
+  ordo::OptimizeRegression(n, K.data(), y.data(), kEpsilon, C.data(), kTolerance, niter, a1.data(), &b1, nullptr, 1);
   auto t3 = Clock::now();
-  reference::OptimizeRegression(n, K.data(), y.data(), kEpsilon, C.data(), kTolerance, niter, alphaPlain.data(),
-                                &biasPlain, &stepsPlain);
-  auto t4 = Clock::now();
-  const bool sameBits = a2 == alpha && alphaPlain == alpha && b2 == bias && biasPlain == bias;
+  const bool sameOnOneThread = a1 == alpha && b1 == bias;
 
-  // LIBSVM: the same problem with gamma = 1 / kernelScale.
-  const std::string train = dir + "/train", fresh = dir + "/fresh", model = dir + "/model", log = dir + "/log";
-  WriteLibsvm(train, x, y);
-  WriteLibsvm(fresh, xFresh, yFresh);
-  char cmd[1024];
-  std::snprintf(cmd, sizeof cmd, "svm-train -s 3 -t 2 -g %.17g -c %g -p %g -e %g -m 400 %s %s > %s", 1.0 / scale, kC,
-                kEpsilon, kTolerance, train.c_str(), model.c_str(), log.c_str());
-  auto l0 = Clock::now();
-  const int rc = std::system(cmd);
-  auto l1 = Clock::now();
-  const double theirs = Seconds(l0, l1);
-  if (rc != 0) {
-    std::printf("svm-train failed (%d): is libsvm-tools installed?\n", rc);
-    return;
+  int nsv = 0;
+  for (double a : alpha) nsv += a != 0;
+  std::printf("N = %d, %d-D, C = %g, epsilon = %g, tolerance = %g, kernelScale = %.4g (gamma %.4g), %d runs each\n", n,
+              kDim, kC, kEpsilon, kTolerance, scale, 1.0 / scale, runs);
+  std::printf("  regrofit   min %7.3f s  median %7.3f s   %d steps, %d SV (%s, %u threads at most)\n", Min(ours),
+              Median(ours), steps, nsv, ordo::InstructionSetName(ordo::ActiveInstructionSet()),
+              ordo::DefaultThreadCount());
+  std::printf("  svm-train  min %7.3f s  median %7.3f s   %.0f iterations (second-order selection, shrinking, "
+              "float kernel cache)\n",
+              Min(theirs), Median(theirs), libIter);
+  std::printf("  time ratio svm-train / regrofit: min %.2f, median %.2f\n", Min(theirs) / Min(ours),
+              Median(theirs) / Median(ours));
+  std::printf("  stages: Gram matrix %.3f s; optimizer on one thread %.3f s (%.2f us/step), same bits as regrofit: %s\n",
+              Seconds(t1, t2), Seconds(t2, t3), 1e6 * Seconds(t2, t3) / steps, sameOnOneThread ? "yes" : "NO");
+  if (plain) {
+    std::vector<double> alphaPlain(n);
+    double biasPlain = 0.0;
+    int stepsPlain = 0;
+    auto t4 = Clock::now();
+    reference::OptimizeRegression(n, K.data(), y.data(), kEpsilon, C.data(), kTolerance, niter, alphaPlain.data(),
+                                  &biasPlain, &stepsPlain);
+    const double tPlain = Seconds(t4, Clock::now());
+    std::printf("  plain optimizer (formulas as written) %.3f s, %d steps; same bits as regrofit: %s\n", tPlain,
+                stepsPlain, alphaPlain == alpha && biasPlain == bias ? "yes" : "NO");
   }
-  const std::string out = ReadFile(log);
-  const double libIter = Match(out, "#iter = ([0-9]+)"), libObj = Match(out, "obj = ([-0-9.e+]+)");
 
   std::vector<double> oursTrain(n), oursFresh(n);
   ordo::QueryPreparation none;
@@ -151,30 +194,16 @@ void Run(int n, const std::string& dir) {
                            oursTrain.data());
   ordo::EvaluateRegression(xe.data(), xFresh.data(), n, kDim, n, alpha.data(), bias, none, ordo::kGaussianKernel, scale,
                            0.0, oursFresh.data());
+  char cmd[1024];
   std::snprintf(cmd, sizeof cmd, "svm-predict %s %s %s/p_train > /dev/null && svm-predict %s %s %s/p_fresh > /dev/null",
                 train.c_str(), model.c_str(), dir.c_str(), fresh.c_str(), model.c_str(), dir.c_str());
   if (std::system(cmd) != 0) std::printf("svm-predict failed\n");
   const std::vector<double> libTrain = ReadValues(dir + "/p_train"), libFresh = ReadValues(dir + "/p_fresh");
-
-  int nsv = 0;
-  for (double a : alpha) nsv += a != 0;
-  std::printf("N = %d, %d-D, C = %g, epsilon = %g, tolerance = %g, kernelScale = %.4g (gamma %.4g)\n", n, kDim, kC,
-              kEpsilon, kTolerance, scale, 1.0 / scale);
-  std::printf("  regrofit  %8.3f s  (Gram matrix %.3f s, optimizer %.3f s, first touch of the %.0f MB Gram block and "
-              "the rest %.3f s), %d steps, %d SV, %.2f us/step\n",
-              ours, Seconds(t1, t2), Seconds(t2, t3), 8e-6 * n * n, ours - Seconds(t1, t2) - Seconds(t2, t3), steps,
-              nsv, 1e6 * Seconds(t2, t3) / steps);
-  std::printf("  plain optimizer (formulas as written) %.3f s, %d steps; same bits as regrofit: %s; speed-up %.2fx\n",
-              Seconds(t3, t4), stepsPlain, sameBits ? "yes" : "NO", Seconds(t3, t4) / Seconds(t2, t3));
-  std::printf("  svm-train %8.3f s, %.0f iterations (second-order selection, shrinking, float kernel cache)\n", theirs,
-              libIter);
-  std::printf("  time ratio svm-train / regrofit = %.2f\n", theirs / ours);
   std::printf("  dual objective: regrofit %.8g, svm-train %.8g (relative difference %.2e)\n",
               DualObjective(K, y, alpha), -libObj, std::fabs(DualObjective(K, y, alpha) + libObj) / std::fabs(libObj));
   std::printf("  largest prediction difference: training points %.3e, fresh points %.3e\n",
               MaxDiff(oursTrain, libTrain), MaxDiff(oursFresh, libFresh));
-  std::printf("  largest error vs target: regrofit train %.3f fresh %.3f\n", MaxDiff(oursTrain, y),
-              MaxDiff(oursFresh, yFresh));
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -184,9 +213,18 @@ int main(int argc, char** argv) {
   const char* dir = mkdtemp(tmpl);
   if (dir == nullptr) return 1;
   std::vector<int> sizes;
-  for (int a = 1; a < argc; ++a) sizes.push_back(std::atoi(argv[a]));
-  if (sizes.empty()) sizes = {1000, 3000};
-  for (int n : sizes) Run(n, dir);
+  int runs = 3;
+  bool plain = false;
+  for (int a = 1; a < argc; ++a) {
+    if (std::strcmp(argv[a], "--runs") == 0 && a + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++a]));
+    else if (std::strcmp(argv[a], "--plain") == 0)
+      plain = true;
+    else
+      sizes.push_back(std::atoi(argv[a]));
+  }
+  if (sizes.empty()) sizes = {1000, 3000, 6000};
+  for (int n : sizes) Run(n, runs, plain, dir);
   std::system((std::string("rm -rf ") + dir).c_str());
   return 0;
 }

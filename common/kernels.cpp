@@ -1,6 +1,7 @@
 #include "kernels.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +10,44 @@
 #include "parallel.hpp"
 #include "scratch.hpp"
 
+#if ORDO_SSE2_PATHS
+#include <immintrin.h>
+#endif
+
 namespace ordo {
+
+namespace {
+
+// out[t] = -(d[t] / divisor), vectorised by the compiler for the instruction
+// set of the function it is inlined into (division and negation are exact in
+// every width).
+__attribute__((always_inline)) inline void Exponents(const double* d, double* out, std::size_t n, double divisor) {
+  for (std::size_t t = 0; t < n; ++t) out[t] = -(d[t] / divisor);
+}
+void ExponentsPlain(const double* d, double* out, std::size_t n, double divisor) { Exponents(d, out, n, divisor); }
+#if ORDO_AVX2_PATHS
+__attribute__((target("avx2"))) void ExponentsAvx2(const double* d, double* out, std::size_t n, double divisor) {
+  Exponents(d, out, n, divisor);
+}
+#endif
+
+}  // namespace
+
+void GaussianValues(const double* d, double* values, std::size_t n, double divisor) {
+  if (divisor == 0.0) {
+    for (std::size_t t = 0; t < n; ++t) values[t] = GaussianValue(d[t], divisor);
+    return;
+  }
+  // exp(-(d / divisor)) as GaussianValue computes it, in two passes: the
+  // exponents, then the library's exp of each.
+#if ORDO_AVX2_PATHS
+  if (ActiveInstructionSet() == InstructionSet::kAvx2)
+    ExponentsAvx2(d, values, n, divisor);
+  else
+#endif
+    ExponentsPlain(d, values, n, divisor);
+  for (std::size_t t = 0; t < n; ++t) values[t] = std::exp(values[t]);
+}
 
 double DistPow2_Euclidean(const double* x, const double* y, int n) {
   double sum = 0.0;
@@ -59,42 +97,50 @@ void EncodeOrCopy(const double* x_training, double* x_encoded, const double* M_e
 
 namespace {
 
-// Pairs of one row are computed in tiles of this many columns: the tile's
-// sums stay in registers while the coordinates stream past, and the
-// compiler vectorises across the tile's independent sums.
-constexpr std::size_t kTile = 8;
+// Pairs of one row are computed in tiles of eight vectors of columns (16
+// columns in SSE2, 32 in AVX2): the tile's sums stay in registers, enough
+// independent ones to keep the adders busy, while the coordinates stream
+// past. Each lane does exactly the scalar operations of its own sum.
+constexpr std::size_t kTileVectors = 8;
+typedef double Vec2 __attribute__((vector_size(16)));
+typedef double Vec4 __attribute__((vector_size(32)));
 
 enum class PairSum { kSquaredDistance, kDot };
 
-// acc[t] = sum over k of term(xi[k], column j0+t), for t < width, each sum in
-// ascending k from 0.0. xt holds the points transposed: xt[k*N + j] = x_j[k].
-template <PairSum kind>
-inline void TileSums(const double* xi, const double* xt, std::size_t N, std::size_t dim, std::size_t j0,
-                     double* acc) {
-  double a[kTile];
-  for (std::size_t t = 0; t < kTile; ++t) a[t] = 0.0;
+// acc[t] = sum over k of term(xi[k], column j0+t), for t < the tile's
+// width, each sum in ascending k from 0.0. xt holds the points transposed:
+// xt[k*N + j] = x_j[k].
+template <PairSum kind, class Vec>
+__attribute__((always_inline)) inline void TileSums(const double* xi, const double* xt, std::size_t N,
+                                                    std::size_t dim, std::size_t j0, double* acc) {
+  constexpr std::size_t kLanes = sizeof(Vec) / sizeof(double), kVectors = kTileVectors;
+  Vec a[kVectors];
+  for (std::size_t t = 0; t < kVectors; ++t) a[t] = Vec{};
   for (std::size_t k = 0; k < dim; ++k) {
     const double v = xi[k];
     const double* row = xt + k * N + j0;
-    for (std::size_t t = 0; t < kTile; ++t) {
+    for (std::size_t t = 0; t < kVectors; ++t) {
+      Vec r;
+      std::memcpy(&r, row + kLanes * t, sizeof r);
       if (kind == PairSum::kSquaredDistance) {
-        const double d = v - row[t];
+        const Vec d = v - r;
         a[t] = a[t] + d * d;
       } else {
-        a[t] = a[t] + v * row[t];
+        a[t] = a[t] + v * r;
       }
     }
   }
-  for (std::size_t t = 0; t < kTile; ++t) acc[t] = a[t];
+  std::memcpy(acc, a, sizeof a);
 }
 
 // out[j] for j in [jbegin, N): the pair sums of point i with point j.
-template <PairSum kind>
-void RowSums(const double* x, const double* xt, std::size_t N, std::size_t dim, std::size_t i, std::size_t jbegin,
-             double* out) {
+template <PairSum kind, class Vec>
+__attribute__((always_inline)) inline void RowSums(const double* x, const double* xt, std::size_t N, std::size_t dim,
+                                                   std::size_t i, std::size_t jbegin, double* out) {
+  constexpr std::size_t kTile = kTileVectors * sizeof(Vec) / sizeof(double);
   const double* xi = x + i * dim;
   std::size_t j = jbegin;
-  for (; j + kTile <= N; j += kTile) TileSums<kind>(xi, xt, N, dim, j, out + j);
+  for (; j + kTile <= N; j += kTile) TileSums<kind, Vec>(xi, xt, N, dim, j, out + j);
   for (; j < N; ++j) {
     const double* xj = x + j * dim;
     double sum = 0.0;
@@ -110,18 +156,150 @@ void RowSums(const double* x, const double* xt, std::size_t N, std::size_t dim, 
   }
 }
 
+// out[t] = sqrt(in[t]) for t < n. The square root is correctly rounded in
+// every width, so all versions give the bits of std::sqrt.
+__attribute__((always_inline)) inline void SquareRoots(const double* in, double* out, std::size_t n) {
+  for (std::size_t t = 0; t < n; ++t) out[t] = std::sqrt(in[t]);
+}
+
+using RowSumsFunction = void (*)(const double*, const double*, std::size_t, std::size_t, std::size_t, std::size_t,
+                                 double*);
+using SquareRootsFunction = void (*)(const double*, double*, std::size_t);
+
+void DistanceRow(const double* x, const double* xt, std::size_t N, std::size_t dim, std::size_t i, std::size_t jbegin,
+                 double* out) {
+  RowSums<PairSum::kSquaredDistance, Vec2>(x, xt, N, dim, i, jbegin, out);
+}
+void DotRow(const double* x, const double* xt, std::size_t N, std::size_t dim, std::size_t i, std::size_t jbegin,
+            double* out) {
+  RowSums<PairSum::kDot, Vec2>(x, xt, N, dim, i, jbegin, out);
+}
+void SquareRootsPlain(const double* in, double* out, std::size_t n) { SquareRoots(in, out, n); }
+
+#if ORDO_SSE2_PATHS
+void SquareRootsSse2(const double* in, double* out, std::size_t n) {
+  std::size_t t = 0;
+  for (; t + 2 <= n; t += 2) _mm_storeu_pd(out + t, _mm_sqrt_pd(_mm_loadu_pd(in + t)));
+  for (; t < n; ++t) out[t] = std::sqrt(in[t]);
+}
+#endif
+
+#if ORDO_AVX2_PATHS
+__attribute__((target("avx2"))) void DistanceRowAvx2(const double* x, const double* xt, std::size_t N,
+                                                     std::size_t dim, std::size_t i, std::size_t jbegin, double* out) {
+  RowSums<PairSum::kSquaredDistance, Vec4>(x, xt, N, dim, i, jbegin, out);
+}
+__attribute__((target("avx2"))) void DotRowAvx2(const double* x, const double* xt, std::size_t N, std::size_t dim,
+                                                std::size_t i, std::size_t jbegin, double* out) {
+  RowSums<PairSum::kDot, Vec4>(x, xt, N, dim, i, jbegin, out);
+}
+__attribute__((target("avx2"))) void SquareRootsAvx2(const double* in, double* out, std::size_t n) {
+  std::size_t t = 0;
+  for (; t + 4 <= n; t += 4) _mm256_storeu_pd(out + t, _mm256_sqrt_pd(_mm256_loadu_pd(in + t)));
+  for (; t < n; ++t) out[t] = std::sqrt(in[t]);
+}
+#endif
+
+struct PairRoutines {
+  RowSumsFunction distanceRow, dotRow;
+  SquareRootsFunction squareRoots;
+};
+
+PairRoutines RoutinesFor(InstructionSet set) {
+#if ORDO_AVX2_PATHS
+  if (set == InstructionSet::kAvx2) return {DistanceRowAvx2, DotRowAvx2, SquareRootsAvx2};
+#endif
+#if ORDO_SSE2_PATHS
+  if (set == InstructionSet::kSse2) return {DistanceRow, DotRow, SquareRootsSse2};
+#endif
+  (void)set;
+  return {DistanceRow, DotRow, SquareRootsPlain};
+}
+
+// Square blocks of the matrix for the passes that write both triangles, so
+// that both sides of a block stay in cache.
+constexpr std::size_t kMirrorBlock = 64;
+
+// Below this much work (in units of about one arithmetic operation; a pair
+// costs its dimension plus kPairOverhead), threads cost more than they save.
+constexpr std::size_t kThreadedWork = std::size_t{1} << 20;
+constexpr std::size_t kPairOverhead = 32;
+
+// Copies K[i*N + j] to K[j*N + i] for i in [i0, i1), j in [max(j0, i+1), j1).
+void MirrorBlockPlain(double* K, std::size_t N, std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
+  for (std::size_t i = i0; i < i1; ++i)
+    for (std::size_t j = std::max(j0, i + 1); j < j1; ++j) K[j * N + i] = K[i * N + j];
+}
+
+#if ORDO_AVX2_PATHS
+// The same copy, four rows at a time: 4-by-4 tiles strictly above the
+// diagonal are transposed in registers and stored four values at a time;
+// the rest is copied one value at a time. Requires j0 - i0 a multiple of 4.
+__attribute__((target("avx2"))) void MirrorBlockAvx2(double* K, std::size_t N, std::size_t i0, std::size_t i1,
+                                                     std::size_t j0, std::size_t j1) {
+  const std::size_t iEnd = i0 + (i1 - i0) / 4 * 4;
+  for (std::size_t i = i0; i < iEnd; i += 4) {
+    const std::size_t jStart = std::max(j0, i + 4);
+    const std::size_t jEnd = jStart >= j1 ? jStart : jStart + (j1 - jStart) / 4 * 4;
+    const double* r = K + i * N;
+    for (std::size_t j = jStart; j < jEnd; j += 4) {
+      const __m256d r0 = _mm256_loadu_pd(r + j), r1 = _mm256_loadu_pd(r + N + j);
+      const __m256d r2 = _mm256_loadu_pd(r + 2 * N + j), r3 = _mm256_loadu_pd(r + 3 * N + j);
+      const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+      const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+      _mm256_storeu_pd(K + j * N + i, _mm256_permute2f128_pd(t0, t2, 0x20));
+      _mm256_storeu_pd(K + (j + 1) * N + i, _mm256_permute2f128_pd(t1, t3, 0x20));
+      _mm256_storeu_pd(K + (j + 2) * N + i, _mm256_permute2f128_pd(t0, t2, 0x31));
+      _mm256_storeu_pd(K + (j + 3) * N + i, _mm256_permute2f128_pd(t1, t3, 0x31));
+    }
+    for (std::size_t ii = i; ii < i + 4; ++ii) {
+      for (std::size_t j = std::max(j0, ii + 1); j < std::min(jStart, j1); ++j) K[j * N + ii] = K[ii * N + j];
+      for (std::size_t j = std::max(jEnd, std::max(j0, ii + 1)); j < j1; ++j) K[j * N + ii] = K[ii * N + j];
+    }
+  }
+  MirrorBlockPlain(K, N, iEnd, i1, j0, j1);
+}
+#endif
+
+using MirrorBlockFunction = void (*)(double*, std::size_t, std::size_t, std::size_t, std::size_t, std::size_t);
+
+MirrorBlockFunction MirrorBlockFor(InstructionSet set) {
+#if ORDO_AVX2_PATHS
+  if (set == InstructionSet::kAvx2) return MirrorBlockAvx2;
+#endif
+  (void)set;
+  return MirrorBlockPlain;
+}
+
 // Copies the upper triangle (stored row by row: K[i*N + j], j > i) into the
-// lower one, in square blocks so both sides stay in cache.
-void MirrorUpperTriangle(double* K, std::size_t N, unsigned threads) {
-  constexpr std::size_t kBlock = 64;
-  const std::size_t blocks = (N + kBlock - 1) / kBlock;
-  ParallelFor(blocks, 1, threads, [&](std::size_t b0, std::size_t b1) {
+// lower one, block by block.
+void MirrorUpperTriangle(double* K, std::size_t N, WorkerPool& pool) {
+  const MirrorBlockFunction mirror = MirrorBlockFor(ActiveInstructionSet());
+  const std::size_t blocks = (N + kMirrorBlock - 1) / kMirrorBlock;
+  pool.ParallelFor(blocks, 1, [&](std::size_t b0, std::size_t b1, unsigned) {
     for (std::size_t bi = b0; bi < b1; ++bi) {
-      const std::size_t i0 = bi * kBlock, i1 = std::min(N, i0 + kBlock);
-      for (std::size_t j0 = i0; j0 < N; j0 += kBlock) {
-        const std::size_t j1 = std::min(N, j0 + kBlock);
-        for (std::size_t i = i0; i < i1; ++i)
-          for (std::size_t j = std::max(j0, i + 1); j < j1; ++j) K[j * N + i] = K[i * N + j];
+      const std::size_t i0 = bi * kMirrorBlock, i1 = std::min(N, i0 + kMirrorBlock);
+      for (std::size_t j0 = i0; j0 < N; j0 += kMirrorBlock) mirror(K, N, i0, i1, j0, std::min(N, j0 + kMirrorBlock));
+    }
+  });
+}
+
+// The Gaussian values of the upper triangle (squared distances there), block
+// by block, each block then copied to the lower triangle; the diagonal is 1.0.
+void GaussianBothTriangles(double* K, std::size_t N, double scale, WorkerPool& pool) {
+  const MirrorBlockFunction mirror = MirrorBlockFor(ActiveInstructionSet());
+  const std::size_t blocks = (N + kMirrorBlock - 1) / kMirrorBlock;
+  pool.ParallelFor(blocks, 1, [&](std::size_t b0, std::size_t b1, unsigned) {
+    for (std::size_t bi = b0; bi < b1; ++bi) {
+      const std::size_t i0 = bi * kMirrorBlock, i1 = std::min(N, i0 + kMirrorBlock);
+      for (std::size_t i = i0; i < i1; ++i) K[i * N + i] = 1.0;
+      for (std::size_t j0 = i0; j0 < N; j0 += kMirrorBlock) {
+        const std::size_t j1 = std::min(N, j0 + kMirrorBlock);
+        for (std::size_t i = i0; i < i1; ++i) {
+          const std::size_t first = std::max(j0, i + 1);
+          if (first < j1) GaussianValues(K + i * N + first, K + i * N + first, j1 - first, scale);
+        }
+        mirror(K, N, i0, i1, j0, j1);
       }
     }
   });
@@ -131,38 +309,61 @@ void MirrorUpperTriangle(double* K, std::size_t N, unsigned threads) {
 
 void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelScale, double sigma_A,
                 double sigma_Pow, KernelType kernel, double poly_offset, double poly_power, unsigned threads) {
-  if (threads == 0) threads = DefaultThreadCount();
   const std::size_t N = CountOf(npoints);
   const std::size_t dim = CountOf(nx);
+  const bool pairKernel = kernel == kGaussianKernel || kernel == kPolynomialKernel;
+  if (threads == 0) threads = DefaultThreadCount();
+  const std::size_t pairs = N * (N + 1) / 2;
+  if (!pairKernel || CheckedMul(pairs, dim + kPairOverhead) < kThreadedWork) threads = 1;
   // Rows shrink from N to 1 pair; small chunks keep the threads evenly loaded.
   const std::size_t rowChunk = 8;
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, (N + rowChunk - 1) / rowChunk));
+  WorkerPool pool(threads);
+  const PairRoutines routines = RoutinesFor(ActiveInstructionSet());
   double S = 0.0;
 
-  if (N > 0 && (kernel == kGaussianKernel || kernel == kPolynomialKernel)) {
+  if (N > 0 && pairKernel) {
     std::vector<double> xt = AllocateDoubles(CheckedMul(N, dim));
     for (std::size_t j = 0; j < N; ++j)
       for (std::size_t k = 0; k < dim; ++k) xt[k * N + j] = x[j * dim + k];
 
     if (kernel == kGaussianKernel) {
-      // First pass: squared distances into the upper triangle (row i, j > i).
-      ParallelFor(N, rowChunk, threads, [&](std::size_t b, std::size_t e) {
-        for (std::size_t i = b; i < e; ++i) {
-          K[i * N + i] = 0.0;
-          RowSums<PairSum::kSquaredDistance>(x, xt.data(), N, dim, i, i + 1, K + i * N);
+      // First pass: squared distances into the upper triangle (row i, j > i)
+      // and their square roots, packed into the lower triangle, which has
+      // room for them: row i's N-1-i roots fill row N-1-i left of its
+      // diagonal. The lower triangle is written over at the end.
+      // The distance sum keeps the pair order i outer, j > i inner (the pair
+      // j = i adds sqrt(0) = 0 to a sum that is never -0: no change). It runs
+      // on the calling thread, over the row chunks already done, in order,
+      // while the other threads compute the next ones.
+      const std::size_t chunks = (N + rowChunk - 1) / rowChunk;
+      std::vector<std::atomic<unsigned char>> done(chunks);
+      std::size_t summed = 0;
+      const auto sumChunk = [&](std::size_t c) {
+        for (std::size_t i = c * rowChunk; i < std::min(N, (c + 1) * rowChunk); ++i) {
+          const double* roots = K + (N - 1 - i) * N;
+          for (std::size_t t = 0; t + i + 1 < N; ++t) S = roots[t] + S;
         }
+      };
+      pool.ParallelFor(N, rowChunk, [&](std::size_t b, std::size_t e, unsigned worker) {
+        for (std::size_t i = b; i < e; ++i) {
+          routines.distanceRow(x, xt.data(), N, dim, i, i + 1, K + i * N);
+          routines.squareRoots(K + i * N + i + 1, K + (N - 1 - i) * N, N - 1 - i);
+        }
+        done[b / rowChunk].store(1, std::memory_order_release);
+        if (worker == 0)
+          while (summed < chunks && done[summed].load(std::memory_order_acquire) != 0) sumChunk(summed++);
       });
-      // The distance sum keeps the pair order i outer, j >= i inner.
       StopPoller poller;
-      for (std::size_t i = 0; i < N; ++i) {
-        const double* row = K + i * N;
-        for (std::size_t j = i; j < N; ++j) S = std::sqrt(row[j]) + S;
-        poller.Add(N - i);
+      for (; summed < chunks; ++summed) {
+        sumChunk(summed);
+        poller.Add(rowChunk * N);
       }
     } else {
-      ParallelFor(N, rowChunk, threads, [&](std::size_t b, std::size_t e) {
+      pool.ParallelFor(N, rowChunk, [&](std::size_t b, std::size_t e, unsigned) {
         for (std::size_t i = b; i < e; ++i) {
           double* row = K + i * N;
-          RowSums<PairSum::kDot>(x, xt.data(), N, dim, i, i, row);
+          routines.dotRow(x, xt.data(), N, dim, i, i, row);
           for (std::size_t j = i; j < N; ++j) row[j] = std::pow(row[j] + poly_offset, poly_power);
         }
       });
@@ -177,23 +378,15 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
 
   double mean = 0.0;
   if (N >= 2) {
-    const std::int64_t pairs = static_cast<std::int64_t>(N) * static_cast<std::int64_t>(N - 1) / 2;
-    mean = S / static_cast<double>(pairs);
+    const std::int64_t pairCount = static_cast<std::int64_t>(N) * static_cast<std::int64_t>(N - 1) / 2;
+    mean = S / static_cast<double>(pairCount);
   }
   const double sigma = std::pow(mean, sigma_Pow) * sigma_A;
   const double scale = sigma * (sigma + sigma);
   *kernelScale = scale;
 
-  if (N > 0 && kernel == kGaussianKernel) {
-    ParallelFor(N, rowChunk, threads, [&](std::size_t b, std::size_t e) {
-      for (std::size_t i = b; i < e; ++i) {
-        double* row = K + i * N;
-        row[i] = 1.0;
-        for (std::size_t j = i + 1; j < N; ++j) row[j] = GaussianValue(row[j], scale);
-      }
-    });
-  }
-  if (N > 0 && (kernel == kGaussianKernel || kernel == kPolynomialKernel)) MirrorUpperTriangle(K, N, threads);
+  if (N > 0 && kernel == kGaussianKernel) GaussianBothTriangles(K, N, scale, pool);
+  if (N > 0 && kernel == kPolynomialKernel) MirrorUpperTriangle(K, N, pool);
 }
 
 double KernelValue(const double* z, const double* x, int nx, KernelType kernel, double kernelParam,

@@ -28,6 +28,10 @@ inline double GaussianValue(double d, double divisor) {
   return std::exp(-(d / divisor));
 }
 
+// values[t] = GaussianValue(d[t], divisor) for t < n, with the same bits; d
+// and values may be the same array. The divisions run several at a time.
+void GaussianValues(const double* d, double* values, std::size_t n, double divisor);
+
 // One coordinate rescaled by its range: (v - lo) / (hi - lo), except that a
 // zero range at the range's own value (0/0) gives 0 instead of NaN. A value
 // off a zero range still divides by 0 (an infinity), and NaN stays NaN.
@@ -66,8 +70,11 @@ void EncodeOrCopy(const double* x_training, double* x_encoded, const double* M_e
 // GaussianValue(D, kernelScale) with a diagonal of exactly 1.0. For kernels other
 // than Gaussian, S stays 0. With fewer than two points there is no pair and
 // the mean distance is taken as 0 (no 0/0).
-// The pairs are computed on up to `threads` threads (0: DefaultThreadCount())
-// in an order that leaves every value's own arithmetic unchanged.
+// The pairs are computed on up to `threads` threads (0: DefaultThreadCount();
+// one thread below about 20000 pairs, where threads cost more than they
+// save), vectorised for ActiveInstructionSet(), in an order that leaves every
+// value's own arithmetic unchanged. Throws Interrupted when the host's stop
+// check says stop.
 void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelScale, double sigma_A,
                 double sigma_Pow, KernelType kernel, double poly_offset, double poly_power, unsigned threads = 0);
 

@@ -1,9 +1,13 @@
 // Bringing a query point into a model's coordinates, as every evaluator does
-// before it applies the kernel.
+// before it applies the kernel, and the kernel between query points and
+// training points, a tile of query points at a time.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
+
+#include "kernels.hpp"
 
 namespace ordo {
 
@@ -18,8 +22,7 @@ struct QueryPreparation {
   const double* x_max = nullptr;  // nx, read when normalize
 };
 
-// Bytes of scratch an evaluator holds at once: the kernel row and the
-// prepared point.
+// Bytes of scratch an evaluator holds at once, at most.
 std::size_t EvaluationScratchBytes(int nx, int ntraining);
 
 // Holds the scratch of one evaluation loop; the caller's points are never written.
@@ -37,5 +40,28 @@ class PreparedQuery {
   std::vector<double> z_;
   std::vector<double> centred_;
 };
+
+// Query points per tile: the kernel values of a tile are computed together
+// (the distance sums of its points side by side in vector lanes), then the
+// evaluator's sums run over the tile's points side by side.
+constexpr std::size_t kQueryTile = 8;
+
+// The kernel between query points and chosen training points, as the
+// evaluators need it. For each tile of up to kQueryTile consecutive columns
+// first ... first+count-1 of x_eval, fills
+//   values[c*kQueryTile + q] = KernelValue(z_q, column columns[c] of x_training)
+// for c < columns.size() and q < count, where z_q is query point first+q
+// after `prep` (each value with exactly KernelValue's arithmetic), then calls
+// reduce(first, count, values), which writes that tile's results.
+// Tiles run on DefaultThreadCount() threads when the work is large enough to
+// pay for them (results do not depend on it); `reduce` must not throw and
+// may write only its own tile's results. The calling thread asks the host's
+// stop check every few milliseconds of work (Interrupted).
+// Requires: x_training holds every listed column (nx values each), x_eval
+// neval*nx values; prep's arrays as it states.
+void ForEachQueryTile(const double* x_training, const double* x_eval, int neval, int nx,
+                      const QueryPreparation& prep, KernelType kernel, double kernelParam, double poly_power,
+                      const std::vector<int>& columns,
+                      const std::function<void(std::size_t first, std::size_t count, const double* values)>& reduce);
 
 }  // namespace ordo

@@ -1,5 +1,6 @@
 #include "ranking_evaluation.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -29,16 +30,29 @@ double EvaluatePoint(const double* x_training, const double* x, int nx, int ntra
 void EvaluateRanking(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,
                      const double* alpha, const QueryPreparation& prep, KernelType kernel, double kernelParam,
                      double poly_power, double* result) {
-  PreparedQuery query(nx, prep);
-  std::vector<double> row = AllocateDoubles(CountOf(ntraining));
-  const std::size_t dim = CountOf(nx);
-  StopPoller poller;
-  for (std::size_t i = 0; i < CountOf(neval); ++i) {
-    const double* z = query.Prepare(x_eval + i * dim);
-    KernelRow(z, x_training, nx, ntraining, kernel, kernelParam, poly_power, row.data());
-    result[i] = RankingSum(row.data(), alpha, ntraining);
-    poller.Add(CountOf(ntraining) * (dim + 1));
-  }
+  // The kernel is needed only at the ends of pairs with a non-zero coefficient.
+  const std::size_t n = CountOf(ntraining);
+  std::vector<int> slot = AllocateArray<int>(n);
+  std::vector<int> columns;
+  for (std::size_t j = 0; j < n; ++j)
+    if ((j + 1 < n && alpha[j] != 0) || (j > 0 && alpha[j - 1] != 0)) {
+      slot[j] = static_cast<int>(columns.size());
+      columns.push_back(static_cast<int>(j));
+    }
+  ForEachQueryTile(x_training, x_eval, neval, nx, prep, kernel, kernelParam, poly_power, columns,
+                   [&](std::size_t first, std::size_t count, const double* values) {
+                     // RankingSum for each query point of the tile, side by side.
+                     double s[kQueryTile];
+                     for (std::size_t q = 0; q < kQueryTile; ++q) s[q] = 0.0;
+                     for (std::size_t j = 0; j + 1 < n; ++j) {
+                       if (!(alpha[j] != 0)) continue;
+                       const double a = alpha[j];
+                       const double* here = values + static_cast<std::size_t>(slot[j]) * kQueryTile;
+                       const double* next = values + static_cast<std::size_t>(slot[j + 1]) * kQueryTile;
+                       for (std::size_t q = 0; q < kQueryTile; ++q) s[q] = s[q] + a * (here[q] - next[q]);
+                     }
+                     std::copy(s, s + count, result + first);
+                   });
 }
 
 }  // namespace ordo

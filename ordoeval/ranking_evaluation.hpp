@@ -24,6 +24,8 @@ double EvaluatePoint(const double* x_training, const double* x, int nx, int ntra
 // f at the neval columns of x_eval into result[0 ... neval-1], with the kernel
 // chosen by `kernel` (kernelParam: Gaussian divisor or polynomial offset) and
 // the query preparation `prep`.
+// Query points go in tiles, on threads for large calls (ForEachQueryTile):
+// the same bits for every thread count. Throws Interrupted on a stop request.
 void EvaluateRanking(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,
                      const double* alpha, const QueryPreparation& prep, KernelType kernel, double kernelParam,
                      double poly_power, double* result);

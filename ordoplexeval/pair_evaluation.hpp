@@ -20,6 +20,8 @@ double PairSum(const double* row, const std::vector<PairTerm>& terms);
 // f at the neval columns of x_eval into result[0 ... neval-1], with the kernel
 // chosen by `kernel` (kernelParam: Gaussian divisor or polynomial offset) and
 // the query preparation `prep`.
+// Query points go in tiles, on threads for large calls (ForEachQueryTile):
+// the same bits for every thread count. Throws Interrupted on a stop request.
 // Requires: x_training nx*ntraining doubles, x_eval nx*neval, every index of
 // `terms` in 0 ... ntraining-1.
 void EvaluatePairs(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,

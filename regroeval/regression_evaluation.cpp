@@ -1,6 +1,8 @@
 #include "regression_evaluation.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "interrupt.hpp"
 #include "scratch.hpp"
@@ -10,17 +12,21 @@ namespace ordo {
 void EvaluateRegression(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,
                         const double* alpha, double bias, const QueryPreparation& prep, KernelType kernel,
                         double kernelParam, double poly_power, double* result) {
-  PreparedQuery query(nx, prep);
-  const std::size_t dim = CountOf(nx);
-  StopPoller poller;
-  for (std::size_t i = 0; i < CountOf(neval); ++i) {
-    const double* z = query.Prepare(x_eval + i * dim);
-    double s = bias;
-    for (std::size_t j = 0; j < CountOf(ntraining); ++j)
-      if (alpha[j] != 0) s = s + KernelValue(z, x_training + j * dim, nx, kernel, kernelParam, poly_power) * alpha[j];
-    result[i] = s;
-    poller.Add(CountOf(ntraining) * (dim + 1));
-  }
+  // Only the terms with a non-zero coefficient (the support vectors) count.
+  std::vector<int> columns;
+  for (std::size_t j = 0; j < CountOf(ntraining); ++j)
+    if (alpha[j] != 0) columns.push_back(static_cast<int>(j));
+  ForEachQueryTile(x_training, x_eval, neval, nx, prep, kernel, kernelParam, poly_power, columns,
+                   [&](std::size_t first, std::size_t count, const double* values) {
+                     double s[kQueryTile];
+                     for (std::size_t q = 0; q < kQueryTile; ++q) s[q] = bias;
+                     for (std::size_t c = 0; c < columns.size(); ++c) {
+                       const double a = alpha[columns[c]];
+                       const double* k = values + c * kQueryTile;
+                       for (std::size_t q = 0; q < kQueryTile; ++q) s[q] = s[q] + k[q] * a;
+                     }
+                     std::copy(s, s + count, result + first);
+                   });
 }
 
 }  // namespace ordo

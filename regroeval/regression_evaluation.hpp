@@ -14,6 +14,8 @@ namespace ordo {
 // evaluated only where alpha[j] is non-zero (a NaN coefficient counts as
 // non-zero), so a zero coefficient removes its term even where the kernel
 // would not be finite.
+// Query points go in tiles, on threads for large calls (ForEachQueryTile):
+// the same bits for every thread count. Throws Interrupted on a stop request.
 // Requires: x_training nx*ntraining, alpha ntraining, x_eval neval*nx doubles;
 // prep's arrays as it states.
 void EvaluateRegression(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,

@@ -6,224 +6,482 @@
 // among variables that may rise, j: smallest among those that may fall) by
 // the Newton step along e_i - e_j, clamped into both boxes, until the gap
 // grad[i] - grad[j] falls below `tolerance` or `niter` steps are taken.
+//
+// Cost of a step: one pass over the points that updates both halves of the
+// gradient and, in the same pass, finds the next pair: the extremes of the
+// four candidate streams (above-tube variables that may rise or fall,
+// below-tube ones likewise) and the first index holding each. The pass is
+// vectorised for the widest instruction set the processor has, and split over
+// threads in lock step for large problems; neither changes a bit.
 #include "optimize_regression.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
-#include <limits>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "interrupt.hpp"
+#include "parallel.hpp"
 #include "scratch.hpp"
+
+#if ORDO_SSE2_PATHS
+#include <immintrin.h>
+#endif
 
 namespace ordo {
 
 namespace {
 
 constexpr double kSentinel = 1e100;
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The selection scan, in increasing k with strict comparisons, picks as i
-// the first variable that may rise (beta < upperBound) with the largest
-// gradient above -1e100, and as j the first that may fall (beta > lowerBound)
-// with the smallest gradient below 1e100; a NaN is never a candidate. That is
-// the first index holding the extreme of the masked gradients, so the scan
-// can run as block-wise maxima and minima (exact, vectorised) followed by a
-// short search in the one block that holds the extreme. Each half of the 2n
-// variables has its own blocks, so the gradient update, which walks both
-// halves together, refreshes a block's extremes while it is in cache.
+// The pass finds extremes block by block (per vector lane, the first block
+// that reached the lane's extreme) and then the first index within one block.
+// Threads own whole blocks, so every block is one thread's.
 constexpr std::size_t kBlock = 64;
 
-struct Variables {
-  const double* beta;
-  const double* grad;
-  const double* lowerBound;
-  const double* upperBound;
+// Doubles ahead of the pass that it asks the memory for (2 KiB).
+constexpr std::size_t kPrefetchAhead = 256;
 
-  bool MayRise(std::size_t k) const { return beta[k] < upperBound[k] && grad[k] > -kSentinel; }
-  bool MayFall(std::size_t k) const { return beta[k] > lowerBound[k] && grad[k] < kSentinel; }
+// Below this many points a step is too short to share between threads; above
+// it, each thread gets at least this many points.
+constexpr std::size_t kThreadedPoints = 2048;
+constexpr std::size_t kPointsPerThread = 1024;
+
+// An extreme of one candidate stream: the gradient (its own bits) and its
+// variable's index in 0 ... 2n-1; index -1 and the sentinel when the stream
+// has no candidate.
+struct Extreme {
+  double value;
+  std::ptrdiff_t index;
 };
 
-// Largest gradient of the variables in [begin, end) that may rise (-inf when
-// none) and smallest of those that may fall (+inf when none).
-void Extremes(const Variables& v, std::size_t begin, std::size_t end, double* largest, double* smallest) {
-  std::size_t k = begin;
-  double up = -kInf, down = kInf;
-#if defined(__SSE2__)
-  const __m128d lo = _mm_set1_pd(-kSentinel), hi = _mm_set1_pd(kSentinel);
-  const __m128d minusInf = _mm_set1_pd(-kInf), plusInf = _mm_set1_pd(kInf);
-  __m128d vUp = minusInf, vDown = plusInf;
-  for (; k + 2 <= end; k += 2) {
-    const __m128d b = _mm_loadu_pd(v.beta + k), g = _mm_loadu_pd(v.grad + k);
-    const __m128d rise = _mm_and_pd(_mm_cmplt_pd(b, _mm_loadu_pd(v.upperBound + k)), _mm_cmpgt_pd(g, lo));
-    const __m128d fall = _mm_and_pd(_mm_cmpgt_pd(b, _mm_loadu_pd(v.lowerBound + k)), _mm_cmplt_pd(g, hi));
-    vUp = _mm_max_pd(vUp, _mm_or_pd(_mm_and_pd(rise, g), _mm_andnot_pd(rise, minusInf)));
-    vDown = _mm_min_pd(vDown, _mm_or_pd(_mm_and_pd(fall, g), _mm_andnot_pd(fall, plusInf)));
+// One thread's extremes of the four streams, on a cache line of its own.
+struct alignas(64) PassResult {
+  Extreme upA, downA, upB, downB;
+};
+
+// A pass over the points [begin, end): grad -= delta*(Kp - Kq) in both
+// halves (when `update`), then the extremes of the candidates among the
+// gradients. Masks are 0 or -1 per point; gradient and mask arrays are padded
+// to whole blocks.
+struct PassInput {
+  bool update;
+  const double* Kp;
+  const double* Kq;
+  double delta;
+  double* gradA;
+  double* gradB;
+  const std::int8_t* riseA;
+  const std::int8_t* fallA;
+  const std::int8_t* riseB;
+  const std::int8_t* fallB;
+  std::size_t begin, end, N;
+};
+
+using PassFunction = void (*)(const PassInput&, PassResult*);
+
+namespace scalar {
+
+struct Ops {
+  static constexpr std::size_t kWidth = 1;
+  using V = double;
+  using M = bool;
+  static V Set(double x) { return x; }
+  static V Load(const double* p) { return *p; }
+  static void Store(double* p, V v) { *p = v; }
+  static V Sub(V a, V b) { return a - b; }
+  static V Mul(V a, V b) { return a * b; }
+  static M Mask(const std::int8_t* p) { return *p != 0; }
+  static V Select(M m, V a, V b) { return m ? a : b; }
+  // The candidate first: a NaN candidate leaves the extreme as it is.
+  static V Max(V candidate, V best) { return candidate > best ? candidate : best; }
+  static V Min(V candidate, V best) { return candidate < best ? candidate : best; }
+  static M Greater(V a, V b) { return a > b; }
+  static M Less(V a, V b) { return a < b; }
+  static void KeepFirst(M better, V value, V block, V* best, V* bestBlock) {
+    if (better) *best = value, *bestBlock = block;
   }
-  double lanes[2];
-  _mm_storeu_pd(lanes, vUp);
-  up = lanes[0] > lanes[1] ? lanes[0] : lanes[1];
-  _mm_storeu_pd(lanes, vDown);
-  down = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+  static unsigned EqualLanes(V g, V target, M mask) { return mask && g == target ? 1u : 0u; }
+};
+
+#include "regression_pass.inc"
+
+}  // namespace scalar
+
+#if ORDO_SSE2_PATHS
+
+namespace sse2 {
+
+struct Ops {
+  static constexpr std::size_t kWidth = 2;
+  using V = __m128d;
+  using M = __m128d;
+  static V Set(double x) { return _mm_set1_pd(x); }
+  static V Load(const double* p) { return _mm_loadu_pd(p); }
+  static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+  static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
+  static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
+  static M Mask(const std::int8_t* p) {
+    std::uint16_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    __m128i x = _mm_cvtsi32_si128(bytes);  // each byte is 0 or -1: widen by repeating it
+    x = _mm_unpacklo_epi8(x, x);
+    x = _mm_unpacklo_epi16(x, x);
+    x = _mm_unpacklo_epi32(x, x);
+    return _mm_castsi128_pd(x);
+  }
+  static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
+  // maxpd and minpd return their second operand when either is NaN.
+  static V Max(V candidate, V best) { return _mm_max_pd(candidate, best); }
+  static V Min(V candidate, V best) { return _mm_min_pd(candidate, best); }
+  static M Greater(V a, V b) { return _mm_cmpgt_pd(a, b); }
+  static M Less(V a, V b) { return _mm_cmplt_pd(a, b); }
+  static void KeepFirst(M better, V value, V block, V* best, V* bestBlock) {
+    *best = Select(better, value, *best);
+    *bestBlock = Select(better, block, *bestBlock);
+  }
+  static unsigned EqualLanes(V g, V target, M mask) {
+    return static_cast<unsigned>(_mm_movemask_pd(_mm_and_pd(mask, _mm_cmpeq_pd(g, target))));
+  }
+};
+
+#include "regression_pass.inc"
+
+}  // namespace sse2
+
+#endif  // ORDO_SSE2_PATHS
+
+#if ORDO_AVX2_PATHS
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace avx2 {
+
+struct Ops {
+  static constexpr std::size_t kWidth = 4;
+  using V = __m256d;
+  using M = __m256d;
+  static V Set(double x) { return _mm256_set1_pd(x); }
+  static V Load(const double* p) { return _mm256_loadu_pd(p); }
+  static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+  static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+  static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  static M Mask(const std::int8_t* p) {
+    std::int32_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return _mm256_castsi256_pd(_mm256_cvtepi8_epi64(_mm_cvtsi32_si128(bytes)));
+  }
+  static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
+  static V Max(V candidate, V best) { return _mm256_max_pd(candidate, best); }
+  static V Min(V candidate, V best) { return _mm256_min_pd(candidate, best); }
+  static M Greater(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+  static M Less(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  static void KeepFirst(M better, V value, V block, V* best, V* bestBlock) {
+    *best = _mm256_blendv_pd(*best, value, better);
+    *bestBlock = _mm256_blendv_pd(*bestBlock, block, better);
+  }
+  static unsigned EqualLanes(V g, V target, M mask) {
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_and_pd(mask, _mm256_cmp_pd(g, target, _CMP_EQ_OQ))));
+  }
+};
+
+#include "regression_pass.inc"
+
+}  // namespace avx2
+
+#pragma GCC pop_options
+
+#endif  // ORDO_AVX2_PATHS
+
+PassFunction PassFor(InstructionSet set) {
+#if ORDO_AVX2_PATHS
+  if (set == InstructionSet::kAvx2) return avx2::Pass;
 #endif
-  for (; k < end; ++k) {
-    if (v.MayRise(k) && v.grad[k] > up) up = v.grad[k];
-    if (v.MayFall(k) && v.grad[k] < down) down = v.grad[k];
-  }
-  *largest = up;
-  *smallest = down;
+#if ORDO_SSE2_PATHS
+  if (set == InstructionSet::kSse2) return sse2::Pass;
+#endif
+  (void)set;
+  return scalar::Pass;
 }
 
-// Block extremes of the 2n variables: blocks 0 ... B-1 cover [0, n), blocks
-// B ... 2B-1 cover [n, 2n), in index order.
-class BlockExtremes {
- public:
-  explicit BlockExtremes(std::size_t n)
-      : n_(n), blocks_((n + kBlock - 1) / kBlock), largest_(AllocateDoubles(2 * blocks_)),
-        smallest_(AllocateDoubles(2 * blocks_)) {}
-
-  std::size_t blocks() const { return blocks_; }
-  std::size_t Begin(std::size_t b) const { return b < blocks_ ? b * kBlock : n_ + (b - blocks_) * kBlock; }
-  std::size_t End(std::size_t b) const {
-    const std::size_t halfEnd = b < blocks_ ? n_ : 2 * n_;
-    const std::size_t e = Begin(b) + kBlock;
-    return e < halfEnd ? e : halfEnd;
-  }
-  void Refresh(const Variables& v, std::size_t b) { Extremes(v, Begin(b), End(b), &largest_[b], &smallest_[b]); }
-
-  // The scan's i, its previous leader and j.
-  void Select(const Variables& v, std::ptrdiff_t* i, std::ptrdiff_t* previous, std::ptrdiff_t* j) const {
-    double up = -kInf, down = kInf;
-    for (std::size_t b = 0; b < 2 * blocks_; ++b) {
-      if (largest_[b] > up) up = largest_[b];
-      if (smallest_[b] < down) down = smallest_[b];
-    }
-    *i = FirstRising(v, up, 2 * n_);
-    *j = -1;
-    if (down != kInf)
-      for (std::size_t b = 0; *j < 0; ++b)
-        if (smallest_[b] == down)
-          for (std::size_t k = Begin(b); k < End(b); ++k)
-            if (v.MayFall(k) && v.grad[k] == down) {
-              *j = static_cast<std::ptrdiff_t>(k);
-              break;
-            }
-    *previous = -1;
-    if (*i < 0) return;
-    // The leader just before i: the first largest rising gradient below index i.
-    const std::size_t end = static_cast<std::size_t>(*i);
-    double before = -kInf;
-    for (std::size_t b = 0; b < 2 * blocks_ && End(b) <= end; ++b)
-      if (largest_[b] > before) before = largest_[b];
-    for (std::size_t k = Begin(BlockOf(end)); k < end; ++k)
-      if (v.MayRise(k) && v.grad[k] > before) before = v.grad[k];
-    *previous = FirstRising(v, before, end);
-    if (*previous < 0) *previous = static_cast<std::ptrdiff_t>(n_) - 1;
-  }
-
- private:
-  std::size_t BlockOf(std::size_t k) const { return k < n_ ? k / kBlock : blocks_ + (k - n_) / kBlock; }
-
-  // First index below `end` that may rise with gradient `value`; -1 if none.
-  std::ptrdiff_t FirstRising(const Variables& v, double value, std::size_t end) const {
-    if (value == -kInf) return -1;
-    for (std::size_t b = 0; b < 2 * blocks_ && Begin(b) < end; ++b) {
-      if (End(b) <= end && largest_[b] != value) continue;
-      const std::size_t stop = End(b) < end ? End(b) : end;
-      for (std::size_t k = Begin(b); k < stop; ++k)
-        if (v.MayRise(k) && v.grad[k] == value) return static_cast<std::ptrdiff_t>(k);
-    }
-    return -1;
-  }
-
-  std::size_t n_, blocks_;
-  std::vector<double> largest_, smallest_;
+// One thread's own copy of the variables and of their candidate masks; every
+// thread takes the same decisions from the same shared gradients, so the
+// copies stay equal.
+struct ThreadState {
+  std::vector<double> beta;  // 2n
+  std::vector<std::int8_t> riseA, fallA, riseB, fallB;  // n, padded
 };
+
+// What the threads of one call share.
+struct Problem {
+  std::size_t N, padded;
+  const double* K;
+  const double* C;
+  double tolerance;
+  int niter;
+  PassFunction pass;
+  unsigned threads;
+  // Gradients: the above-tube half [0, padded), the below-tube half
+  // [padded, 2 padded). Each thread updates its own points; other threads
+  // read them only in PreviousLeader, between two barriers.
+  double* grad;
+  // Extremes found by each thread's pass, in two sets used in turn (a step
+  // reads one, writes the other): a thread may start the next pass while
+  // another still selects from the last one.
+  PassResult* results[2];
+  SpinBarrier* barrier;
+  // Set by thread 0 to the number of steps taken, before the barrier that
+  // ends that step: after that barrier all threads end (stop), or the helpers
+  // end and thread 0 goes on alone (solo). A helper still reading after the
+  // barrier before sees the old step count there and goes on.
+  std::atomic<int>* stopAfter;
+  std::atomic<int>* soloAfter;
+};
+
+struct Outcome {
+  int taken = 0;
+  bool interrupted = false;
+};
+
+inline double UpperBound(const Problem& P, std::size_t k) { return k < P.N ? P.C[k] : 0.0; }
+inline double LowerBound(const Problem& P, std::size_t k) { return k < P.N ? 0.0 : -P.C[k - P.N]; }
+
+inline double GradAt(const Problem& P, const double* grad, std::size_t k) {
+  return k < P.N ? grad[k] : grad[P.padded + k - P.N];
+}
+
+void SetMasks(const Problem& P, ThreadState* s, std::size_t k) {
+  const double b = s->beta[k];
+  const std::int8_t rise = b < UpperBound(P, k) ? -1 : 0, fall = b > LowerBound(P, k) ? -1 : 0;
+  if (k < P.N) {
+    s->riseA[k] = rise;
+    s->fallA[k] = fall;
+  } else {
+    s->riseB[k - P.N] = rise;
+    s->fallB[k - P.N] = fall;
+  }
+}
+
+// The leader just before index i in the scan: the first largest gradient
+// among the variables below i that may rise; n-1 when there is none.
+std::ptrdiff_t PreviousLeader(const Problem& P, const ThreadState& s, const double* grad, std::ptrdiff_t i) {
+  double best = -kSentinel;
+  std::ptrdiff_t previous = -1;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(i); ++k) {
+    const bool rise = k < P.N ? s.riseA[k] != 0 : s.riseB[k - P.N] != 0;
+    const double g = GradAt(P, grad, k);
+    if (rise && g > best) {
+      best = g;
+      previous = static_cast<std::ptrdiff_t>(k);
+    }
+  }
+  return previous >= 0 ? previous : static_cast<std::ptrdiff_t>(P.N) - 1;
+}
+
+// When thread 0 spends more than this share of its time waiting for threads
+// that are not running (the processors are shared with other work), it takes
+// over all points alone: lock steps cannot go faster than their slowest
+// thread. It looks every kSoloCheckSteps steps, after kSoloMinSeconds.
+// The results do not depend on the split.
+constexpr double kSoloWaitShare = 0.1;
+constexpr double kSoloMinSeconds = 0.01;
+constexpr int kSoloCheckSteps = 1024;
+
+// The step loop of thread t over its points; every thread runs it in lock
+// step with the others. Thread 0 carries the host's stop check.
+Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
+  const std::size_t blocks = (P.N + kBlock - 1) / kBlock;
+  PassInput in{};
+  in.N = P.N;
+  in.begin = blocks * t / P.threads * kBlock;
+  in.end = std::min(P.N, blocks * (t + 1) / P.threads * kBlock);
+  in.riseA = s->riseA.data();
+  in.fallA = s->fallA.data();
+  in.riseB = s->riseB.data();
+  in.fallB = s->fallB.data();
+  in.gradA = P.grad;
+  in.gradB = P.grad + P.padded;
+
+  Outcome outcome;
+  int cur = 0;  // the set of results the next selection reads
+  P.pass(in, &P.results[cur][t]);
+  unsigned active = P.threads;  // threads whose results the next selection reads
+  bool alone = active == 1;
+  const auto start = std::chrono::steady_clock::now();
+  double waited = P.barrier->Wait();  // seconds thread 0 spent yielding to absent threads
+
+  StopPoller poller;
+  const std::ptrdiff_t sn = static_cast<std::ptrdiff_t>(P.N);
+  const std::size_t N = P.N;
+  std::vector<double>& beta = s->beta;
+  // niter <= 0 takes no step (a negative budget is not "unlimited").
+  while (outcome.taken < P.niter) {
+    // The scan's i and j: the first largest rising and the first smallest
+    // falling gradient, over the threads' ranges in index order.
+    Extreme up{-kSentinel, -1}, down{kSentinel, -1};
+    const PassResult* results = P.results[cur];
+    for (unsigned u = 0; u < active; ++u)
+      if (results[u].upA.value > up.value) up = results[u].upA;
+    for (unsigned u = 0; u < active; ++u)
+      if (results[u].upB.value > up.value) up = results[u].upB;
+    for (unsigned u = 0; u < active; ++u)
+      if (results[u].downA.value < down.value) down = results[u].downA;
+    for (unsigned u = 0; u < active; ++u)
+      if (results[u].downB.value < down.value) down = results[u].downB;
+    std::ptrdiff_t i = up.index;
+    const std::ptrdiff_t j = down.index;
+    // No variable may rise or none may fall: no pair to step on, whatever the tolerance.
+    if (i < 0 || j < 0) break;
+    const double Gmax = up.value, Gmin = down.value;
+    // Same point: equal rows of Q would make the denominator 0; the previous
+    // leader takes the step instead, untested.
+    double gradI = Gmax;
+    if (i % sn == j % sn) {
+      i = PreviousLeader(P, *s, P.grad, i);
+      gradI = GradAt(P, P.grad, static_cast<std::size_t>(i));
+      // Every thread meets this branch in the same step; none may update its
+      // gradients before all have read them.
+      if (!alone) P.barrier->Wait();
+    }
+    if (Gmax - Gmin < P.tolerance) break;
+
+    const std::size_t p = static_cast<std::size_t>(i % sn);
+    const std::size_t q = static_cast<std::size_t>(j % sn);
+    const std::size_t ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
+    const double numerator = gradI - Gmin;
+    const double denominator = (P.K[q * N + q] + P.K[p * N + p]) - 2.0 * P.K[q * N + p];
+    // Both 0 (points equal in kernel space, equal gradients): no move, never 0/0.
+    double delta = (numerator == 0.0 && denominator == 0.0) ? 0.0 : numerator / denominator;
+
+    if (beta[ui] + delta < LowerBound(P, ui))
+      delta = LowerBound(P, ui) - beta[ui];
+    else if (beta[ui] + delta > UpperBound(P, ui))
+      delta = UpperBound(P, ui) - beta[ui];
+    if (beta[uj] - delta < LowerBound(P, uj))
+      delta = beta[uj] - LowerBound(P, uj);
+    else if (beta[uj] - delta > UpperBound(P, uj))
+      delta = beta[uj] - UpperBound(P, uj);
+
+    beta[ui] += delta;
+    beta[uj] -= delta;
+    SetMasks(P, s, ui);
+    SetMasks(P, s, uj);
+    // Row p of K read as column p: the same bits, since K is exactly symmetric.
+    in.update = true;
+    in.Kp = P.K + p * N;
+    in.Kq = P.K + q * N;
+    in.delta = delta;
+    cur = 1 - cur;
+    P.pass(in, &P.results[cur][t]);
+    ++outcome.taken;
+    if (alone) {
+      active = 1;
+      try {
+        poller.Add(4 * N);
+      } catch (const Interrupted&) {
+        outcome.interrupted = true;
+        break;
+      }
+      continue;
+    }
+    if (t == 0) {
+      try {
+        poller.Add(4 * N);
+      } catch (const Interrupted&) {
+        P.stopAfter->store(outcome.taken, std::memory_order_relaxed);
+      }
+      if (outcome.taken % kSoloCheckSteps == 0 && waited > 0.0) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed > kSoloMinSeconds && waited > kSoloWaitShare * elapsed)
+          P.soloAfter->store(outcome.taken, std::memory_order_relaxed);
+      }
+    }
+    waited += P.barrier->Wait();
+    if (P.stopAfter->load(std::memory_order_relaxed) == outcome.taken) {
+      outcome.interrupted = true;
+      break;
+    }
+    if (P.soloAfter->load(std::memory_order_relaxed) == outcome.taken) {
+      if (t != 0) break;
+      alone = true;  // from the next pass on, thread 0 covers every point
+      in.begin = 0;
+      in.end = P.N;
+    }
+  }
+  return outcome;
+}
+
+ThreadState NewThreadState(const Problem& P) {
+  ThreadState s;
+  s.beta = AllocateDoubles(2 * P.N);
+  s.riseA = AllocateArray<std::int8_t>(P.padded);
+  s.fallA = AllocateArray<std::int8_t>(P.padded);
+  s.riseB = AllocateArray<std::int8_t>(P.padded);
+  s.fallB = AllocateArray<std::int8_t>(P.padded);
+  // Every variable at 0: above-tube ones may rise (up to C), below-tube ones may fall.
+  for (std::size_t k = 0; k < 2 * P.N; ++k) SetMasks(P, &s, k);
+  return s;
+}
 
 }  // namespace
 
 void OptimizeRegression(int n, const double* K, const double* y_training, double epsilon, const double* C_bounds,
-                        double tolerance, int niter, double* alpha, double* bias, int* steps) {
+                        double tolerance, int niter, double* alpha, double* bias, int* steps, unsigned threads) {
   if (steps != nullptr) *steps = 0;
   *bias = 0.0;
   if (n <= 0) return;  // no point: nothing to train, and no index modulo n
   const std::size_t N = static_cast<std::size_t>(n);
-  const std::size_t twoN = CheckedMul(N, 2);
+  const std::size_t blocks = (N + kBlock - 1) / kBlock;
 
-  std::vector<double> beta = AllocateDoubles(twoN);
-  std::vector<double> linearTerm = AllocateDoubles(twoN);
-  std::vector<double> lowerBound = AllocateDoubles(twoN);
-  std::vector<double> upperBound = AllocateDoubles(twoN);
-  std::vector<double> grad = AllocateDoubles(twoN);
+  if (threads == 0) threads = N < kThreadedPoints ? 1 : std::min<std::size_t>(DefaultThreadCount(), N / kPointsPerThread);
+  threads = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), blocks));
+  if (niter <= 0) threads = 1;
 
-  for (std::size_t i = 0; i < N; ++i) {
-    linearTerm[i] = y_training[i] - epsilon;
-    linearTerm[N + i] = epsilon + y_training[i];
-    lowerBound[N + i] = -C_bounds[i];
-    upperBound[i] = C_bounds[i];
+  Problem P{};
+  P.N = N;
+  P.padded = blocks * kBlock;
+  P.K = K;
+  P.C = C_bounds;
+  P.tolerance = tolerance;
+  P.niter = niter;
+  P.pass = PassFor(ActiveInstructionSet());
+
+  std::vector<double> gradients = AllocateDoubles(CheckedMul(2, P.padded));
+  P.grad = gradients.data();
+  // Every variable at 0: the quadratic part adds nothing, the gradient is the linear term.
+  for (std::size_t m = 0; m < N; ++m) {
+    P.grad[m] = y_training[m] - epsilon;
+    P.grad[P.padded + m] = epsilon + y_training[m];
   }
-  grad = linearTerm;  // every variable at 0: the quadratic part adds nothing
 
-  const Variables v{beta.data(), grad.data(), lowerBound.data(), upperBound.data()};
-  BlockExtremes blocks(N);
-  if (niter > 0)
-    for (std::size_t b = 0; b < 2 * blocks.blocks(); ++b) blocks.Refresh(v, b);
+  WorkerPool pool(threads);
+  P.threads = pool.size();
+  std::vector<ThreadState> states;
+  states.reserve(P.threads);
+  for (unsigned t = 0; t < P.threads; ++t) states.push_back(NewThreadState(P));
+  std::vector<PassResult> results = AllocateArray<PassResult>(2 * P.threads);
+  P.results[0] = results.data();
+  P.results[1] = results.data() + P.threads;
+  SpinBarrier barrier(P.threads);
+  std::atomic<int> stopAfter{-1}, soloAfter{-1};
+  P.barrier = &barrier;
+  P.stopAfter = &stopAfter;
+  P.soloAfter = &soloAfter;
 
-  int taken = 0;
-  StopPoller poller;
-  const std::ptrdiff_t sn = static_cast<std::ptrdiff_t>(N);
-  // niter <= 0 takes no step (a negative budget is not "unlimited").
-  while (taken < niter) {
-    std::ptrdiff_t i, previous, j;
-    blocks.Select(v, &i, &previous, &j);
-    // No variable may rise or none may fall: no pair to step on, whatever the tolerance.
-    if (i < 0 || j < 0) break;
-    const double Gmax = grad[i], Gmin = grad[j];
-    // Same point: equal rows of Q would make the denominator 0; the previous
-    // leader takes the step instead, untested.
-    if (i % sn == j % sn) i = previous;
-    if (Gmax - Gmin < tolerance) break;
+  Outcome outcome;
+  pool.RunOnEach([&](unsigned t) {
+    const Outcome o = StepLoop(P, &states[t], t);
+    if (t == 0) outcome = o;
+  });
+  if (outcome.interrupted) throw Interrupted();
+  if (steps != nullptr) *steps = outcome.taken;
 
-    const std::size_t p = static_cast<std::size_t>(i % sn);
-    const std::size_t q = static_cast<std::size_t>(j % sn);
-    const double numerator = grad[i] - grad[j];
-    const double denominator = (K[q * N + q] + K[p * N + p]) - 2.0 * K[q * N + p];
-    // Both 0 (points equal in kernel space, equal gradients): no move, never 0/0.
-    double delta = (numerator == 0.0 && denominator == 0.0) ? 0.0 : numerator / denominator;
-
-    if (beta[i] + delta < lowerBound[i])
-      delta = lowerBound[i] - beta[i];
-    else if (beta[i] + delta > upperBound[i])
-      delta = upperBound[i] - beta[i];
-    if (beta[j] - delta < lowerBound[j])
-      delta = beta[j] - lowerBound[j];
-    else if (beta[j] - delta > upperBound[j])
-      delta = beta[j] - upperBound[j];
-
-    beta[i] += delta;
-    beta[j] -= delta;
-    // Row p of K read as column p: the same bits, since K is exactly symmetric.
-    const double* Kp = K + p * N;
-    const double* Kq = K + q * N;
-    double* gradAbove = grad.data();
-    double* gradBelow = grad.data() + N;
-    for (std::size_t b = 0; b < blocks.blocks(); ++b) {
-      for (std::size_t m = blocks.Begin(b); m < blocks.End(b); ++m) {
-        const double t = delta * (Kp[m] - Kq[m]);
-        gradAbove[m] -= t;
-        gradBelow[m] -= t;
-      }
-      blocks.Refresh(v, b);
-      blocks.Refresh(v, blocks.blocks() + b);
-    }
-    ++taken;
-    poller.Add(4 * N);
-  }
-  if (steps != nullptr) *steps = taken;
-
+  const std::vector<double>& beta = states[0].beta;
+  const double* gradAbove = P.grad;
+  const double* gradBelow = P.grad + P.padded;
   // The constant term: mean gradient over the free variables; without any,
   // the midpoint between the bounded above-tube and below-tube extremes.
   double sum = 0.0;
@@ -232,18 +490,18 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
   for (std::size_t m = 0; m < N; ++m) {
     if (beta[m] > 0.0) {
       if (beta[m] < C_bounds[m]) {
-        sum += grad[m];
+        sum += gradAbove[m];
         count += 1;
-      } else if (grad[m] > upperSet) {
-        upperSet = grad[m];
+      } else if (gradAbove[m] > upperSet) {
+        upperSet = gradAbove[m];
       }
     }
     if (beta[N + m] < 0.0) {
       if (beta[N + m] > -C_bounds[m]) {
-        sum += grad[N + m];
+        sum += gradBelow[m];
         count += 1;
-      } else if (grad[N + m] < lowerSet) {
-        lowerSet = grad[N + m];
+      } else if (gradBelow[m] < lowerSet) {
+        lowerSet = gradBelow[m];
       }
     }
   }

@@ -12,9 +12,14 @@ namespace ordo {
 // variable of point m; *bias is the constant term of
 // f(x) = bias + sum_m alpha[m] k(x_m, x). With n <= 0 or niter <= 0 no step
 // is taken and *bias is 0.0. When `steps` is given it receives the number of
-// steps taken. Throws OutOfMemory when the working arrays (10*n doubles)
-// cannot be had.
+// steps taken. Steps run on `threads` threads (0: one below 2048 points,
+// else up to DefaultThreadCount(), at least 1024 points each); every count
+// gives the same bits. Throws OutOfMemory when the working arrays cannot be
+// had: 2*n doubles, and 2.5*n doubles per thread (at most 16 threads unless
+// ORDO_NUM_THREADS asks for more). Throws Interrupted when the host's stop
+// check (interrupt.hpp) says stop.
 void OptimizeRegression(int n, const double* K, const double* y_training, double epsilon, const double* C_bounds,
-                        double tolerance, int niter, double* alpha, double* bias, int* steps = nullptr);
+                        double tolerance, int niter, double* alpha, double* bias, int* steps = nullptr,
+                        unsigned threads = 0);
 
 }  // namespace ordo

@@ -4,6 +4,7 @@
 
 #include "memory.hpp"
 #include "optimize_regression.hpp"
+#include "parallel.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
@@ -24,12 +25,12 @@ void LearningRegression(const double* x_training, const double* y_training, int 
 std::size_t LearningRegressionScratchBytes(int nx, int ntraining) {
   const std::size_t N = CountOf(ntraining);
   // K, the transposed points of the Gram matrix, the encoding's centred
-  // point, the optimizer's five arrays of 2N and its block extremes.
+  // point, and the optimizer's 2N doubles plus 2.5N per thread.
   return MemoryPlan()
       .Doubles(CheckedMul(N, N))
       .Doubles(CheckedMul(N, CountOf(nx)))
       .Doubles(CountOf(nx))
-      .Doubles(CheckedMul(N, 12))
+      .Doubles(CheckedMul(N, 2 + 3 * std::size_t{DefaultThreadCount()}))
       .total();
 }
 

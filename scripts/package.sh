@@ -56,7 +56,7 @@ while read -r kind folder files; do
   [ "$kind" = python ] && continue
   mkdir -p "$pkgdir/src/$folder"
   for f in $files; do cp "$root/$folder/$f" "$pkgdir/src/$folder/"; done
-  for f in "$root/$folder"/*.hpp "$root/$folder"/*.h "$root/$folder"/*.in "$root/$folder"/*.map; do
+  for f in "$root/$folder"/*.hpp "$root/$folder"/*.h "$root/$folder"/*.inc "$root/$folder"/*.in "$root/$folder"/*.map; do
     [ -f "$f" ] && cp "$f" "$pkgdir/src/$folder/"
   done
   if [ "$kind" = mex ]; then

@@ -64,7 +64,7 @@ def test_ctrl_c_raises_keyboard_interrupt_and_the_module_goes_on(name):
     assert waited < 2.0
 
 
-def long_regression(n=1500, steps=40000):
+def long_regression(n=2500, steps=400000):
     rng = np.random.RandomState(3)
     x = rng.standard_normal((5, n))
     y = (x ** 2).sum(0)

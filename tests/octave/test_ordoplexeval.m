@@ -13,6 +13,9 @@
 ## A stored index of 2.9 selects column 2, as 2 does.
 %! ap2 = ap; ap2(4) = 2;
 %! assert (ordoplexeval (xt, z, 3, 1, 3, 2, ap2, 0, 1, 0, 0, 0, 18, 0), f);
+## So does -0.5 select column 0.
+%! ap2 = ap; ap2(1) = -0.5;
+%! assert (ordoplexeval (xt, z, 3, 1, 3, 2, ap2, 0, 1, 0, 0, 0, 18, 0), f);
 ## kernelScale (input 8) has no effect; only the first npairs triples count.
 %! assert (ordoplexeval (xt, z, 3, 1, 3, 2, [ap; 0; 1; 99], 123, 1, 0, 0, 0, 18, 0), f);
 

@@ -6,7 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "interrupt.hpp"
 #include "kernels.hpp"
+#include "parallel.hpp"
 #include "reference_numerics.hpp"
 
 namespace {
@@ -17,7 +19,7 @@ using ordo::Encoding;
 using ordo::GramMatrix;
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 TEST(VectorRoutines, DistanceAndPolynomial) {
@@ -109,6 +111,31 @@ TEST(GramMatrix, DegenerateKernelsAndPoints) {
   for (double v : P) EXPECT_EQ(v, -1.0);
 }
 
+// The array form of GaussianValue: the same bits for every divisor, every
+// distance (0, negative, infinite, NaN) and every length (vector remainders).
+TEST(GaussianValues, SameBitsAsGaussianValue) {
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> u(0.0, 50.0);
+  std::vector<double> d(37);
+  for (double& v : d) v = u(rng);
+  d[3] = 0.0;
+  d[4] = -0.0;
+  d[5] = INFINITY;
+  d[6] = NAN;
+  d[7] = -2.0;
+  d[8] = 1e-310;
+  for (double divisor : std::initializer_list<double>{1.7, 1e-300, 0.0, -0.0, -3.0, INFINITY, NAN}) {
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{3}, d.size()}) {
+      std::vector<double> want(n), got(n), inPlace(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(n));
+      for (std::size_t t = 0; t < n; ++t) want[t] = ordo::GaussianValue(d[t], divisor);
+      ordo::GaussianValues(d.data(), got.data(), n, divisor);
+      ordo::GaussianValues(inPlace.data(), inPlace.data(), n, divisor);
+      EXPECT_TRUE(SameBits(want, got)) << divisor << " " << n;
+      EXPECT_TRUE(SameBits(want, inPlace)) << divisor << " " << n;
+    }
+  }
+}
+
 TEST(GramMatrix, FewerThanTwoPointsGiveAFiniteWidth) {
   const double one[] = {2, 5};
   double K = 0, scale = -1;
@@ -122,7 +149,8 @@ TEST(GramMatrix, FewerThanTwoPointsGiveAFiniteWidth) {
 }
 
 // The tiled, threaded routine must give the bits of the plain double loop for
-// every kernel, every size (tiles and their remainders) and every thread count.
+// every kernel, every size (tiles and their remainders), every instruction
+// set and every thread count (threads start only above about 20000 pairs).
 TEST(GramMatrix, SameBitsAsPlainLoops) {
   std::mt19937_64 rng(7);
   std::normal_distribution<double> normal(0.0, 3.0);
@@ -130,21 +158,43 @@ TEST(GramMatrix, SameBitsAsPlainLoops) {
   // lets the compiler replace pow by multiplications in the plain version).
   volatile double power = 2.0, offset = 0.5;
   const double poly_power = power, poly_offset = offset;
-  for (int N : {1, 2, 7, 8, 9, 33, 130}) {
+  for (int N : {1, 2, 7, 16, 17, 33, 130, 301}) {
     for (int nx : {1, 3, 10}) {
       std::vector<double> x(static_cast<std::size_t>(N) * nx);
       for (double& v : x) v = normal(rng);
+      if (N == 33) x[5] = x[5 + nx];  // two points share a coordinate
       for (int kernel : {0, 1, 2}) {
         std::vector<double> want(static_cast<std::size_t>(N) * N), got(want.size());
         double wantScale = 0, gotScale = 0;
         reference::GramMatrix(x.data(), N, nx, want.data(), &wantScale, 0.7, 1.3, kernel, poly_offset, poly_power);
-        for (unsigned threads : {1u, 3u}) {
-          std::fill(got.begin(), got.end(), 12345.0);
-          GramMatrix(x.data(), N, nx, got.data(), &gotScale, 0.7, 1.3, kernel, poly_offset, poly_power, threads);
-          EXPECT_TRUE(SameBits(want, got)) << "N=" << N << " nx=" << nx << " kernel=" << kernel;
-          EXPECT_EQ(std::memcmp(&wantScale, &gotScale, sizeof(double)), 0);
+        for (ordo::InstructionSet set : ordo::SupportedInstructionSets()) {
+          const ordo::ForcedInstructionSet forced(set);
+          for (unsigned threads : {1u, 3u}) {
+            std::fill(got.begin(), got.end(), 12345.0);
+            GramMatrix(x.data(), N, nx, got.data(), &gotScale, 0.7, 1.3, kernel, poly_offset, poly_power, threads);
+            EXPECT_TRUE(SameBits(want, got)) << "N=" << N << " nx=" << nx << " kernel=" << kernel << " "
+                                             << ordo::InstructionSetName(set) << " threads=" << threads;
+            EXPECT_EQ(std::memcmp(&wantScale, &gotScale, sizeof(double)), 0);
+          }
         }
       }
+    }
+  }
+}
+
+// A stop request ends the Gram matrix, on one thread or several.
+TEST(GramMatrix, StopsWhenTheHostAsks) {
+  const int N = 600, nx = 4;
+  std::vector<double> x(N * nx), K(static_cast<std::size_t>(N) * N);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.37 * static_cast<double>(i));
+  for (unsigned threads : {1u, 2u}) {
+    for (int kernel : {0, 1}) {
+      int asked = 0;
+      const ordo::StopScope scope([](void* count) { return ++*static_cast<int*>(count) > 1; }, &asked);
+      double scale = 0;
+      EXPECT_THROW(GramMatrix(x.data(), N, nx, K.data(), &scale, 1.0, 1.0, kernel, 1.0, 2.0, threads),
+                   ordo::Interrupted);
+      EXPECT_EQ(asked, 2);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "errors.hpp"
 #include "kernels.hpp"
 #include "pair_evaluation.hpp"
 #include "pair_learning.hpp"
@@ -24,6 +25,24 @@ std::vector<double> Evaluate(const std::vector<double>& x_training, const std::v
   ordo::EvaluatePairs(x_training.data(), x_eval.data(), neval, nx, ntraining, terms, {}, kernel, kernelParam, 2.0,
                       f.data());
   return f;
+}
+
+// Stored indices are truncated toward zero: everything in (-1, ntraining)
+// selects a column, -0.5 and 2.99 included; -1, ntraining and NaN do not.
+TEST(ReadPairTerms, TruncatesTowardZero) {
+  const std::vector<double> triples = {-0.5, 2.99, 0.25, -0.0, 1.5, -2.0, -0.999, 0.0, 1.0};
+  const auto terms = ordo::ReadPairTerms(triples.data(), 3, 3, "alpha_pairs");
+  ASSERT_EQ(terms.size(), 3u);
+  EXPECT_EQ(terms[0].better, 0);
+  EXPECT_EQ(terms[0].worse, 2);
+  EXPECT_EQ(terms[0].alpha, 0.25);
+  EXPECT_EQ(terms[1].better, 0);
+  EXPECT_EQ(terms[1].worse, 1);
+  EXPECT_EQ(terms[2].better, 0);
+  for (double bad : {-1.0, 3.0, std::nan("")}) {
+    const std::vector<double> one = {0.0, bad, 1.0};
+    EXPECT_THROW(ordo::ReadPairTerms(one.data(), 1, 3, "alpha_pairs"), ordo::InputError) << bad;
+  }
 }
 
 // Margins that state exactly the chain of consecutive pairs, entry (p+1, p) =

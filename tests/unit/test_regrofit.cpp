@@ -6,8 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "interrupt.hpp"
 #include "kernels.hpp"
 #include "optimize_regression.hpp"
+#include "parallel.hpp"
 #include "reference_regression.hpp"
 #include "regression_learning.hpp"
 
@@ -20,11 +22,11 @@ struct Result {
 };
 
 Result Optimize(int n, const std::vector<double>& K, const std::vector<double>& y, double epsilon,
-                const std::vector<double>& C, double tolerance, int niter) {
+                const std::vector<double>& C, double tolerance, int niter, unsigned threads = 0) {
   Result r;
   r.alpha.assign(n > 0 ? n : 0, -7.0);
   ordo::OptimizeRegression(n, K.data(), y.data(), epsilon, C.data(), tolerance, niter, r.alpha.data(), &r.bias,
-                           &r.steps);
+                           &r.steps, threads);
   return r;
 }
 
@@ -106,6 +108,32 @@ TEST(OptimizeRegression, ZeroGapStepsOnlyAtZeroTolerance) {
   EXPECT_EQ(tinyTol.steps, 0);
 }
 
+TEST(OptimizeRegression, SamePointPairStepsOnThePreviousLeader) {
+  // A negative epsilon puts the below-tube gradients under the above-tube
+  // ones. Equal targets: the rising leader is variable 0 (gradient 0.1) and
+  // the falling one variable 2 (-0.1), both of point 0. The earlier leader
+  // (none before index 0: point n-1 = 1) takes the step: p = 1, q = 0,
+  // delta = (0.1 - -0.1) / (1 + 1 - 2 * 0.5). Pairing point 0 with itself
+  // would divide by 0 and end in a clamped, useless step.
+  const Result r = Optimize(2, kTwoPoints, {0.0, 0.0}, -0.1, {1.0, 1.0}, 0.001, 1);
+  EXPECT_EQ(r.steps, 1);
+  EXPECT_EQ(r.alpha, std::vector<double>({-0.2, 0.2}));
+}
+
+TEST(OptimizeRegression, SecondVariableIsClampedAtItsUpperBound) {
+  // An indefinite K (K(0, 1) = 2) makes the second step's denominator
+  // 1 + 1 - 4 < 0. Step 1: i = 0, j = 5 (point 2 below the tube), delta 0.9.
+  // Step 2: i = 0, j = 4 (point 1's below-tube variable, at its upper bound 0),
+  // delta = 1.25 / -2 = -0.625 would lift beta[4] to 0.625; the clamp cuts
+  // the step to 0 and every later step is 0 too.
+  const std::vector<double> K = {1.0, 2.0, 0.0, 2.0, 1.0, 0.5, 0.0, 0.5, 1.0};
+  const Result r = Optimize(3, K, {2.0, 1.0, 0.0}, 0.1, {1.0, 1.0, 1.0}, 0.001, 5);
+  EXPECT_EQ(r.steps, 5);
+  EXPECT_EQ(r.alpha[0], ((2.0 - 0.1) - (0.1 + 0.0)) / ((1.0 + 1.0) - 2.0 * 0.0));  // step 1's delta
+  EXPECT_EQ(r.alpha[1], 0.0);
+  EXPECT_EQ(r.alpha[2], -r.alpha[0]);
+}
+
 TEST(OptimizeRegression, TiesGoToTheLowestIndex) {
   // Rising maximum tied between points 0 and 1, falling minimum between 2 and 3.
   std::vector<double> K(16, 0.0);
@@ -141,17 +169,34 @@ Problem RandomProblem(std::mt19937_64& rng, int n, int nx, ordo::KernelType kern
   return p;
 }
 
+// An exactly symmetric matrix with entries in [-1, 1] and a diagonal in
+// [0.5, 1.5]: indefinite, so steps may have negative denominators.
+std::vector<double> IndefiniteMatrix(std::mt19937_64& rng, int n) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> K(static_cast<std::size_t>(n) * n);
+  for (int c = 0; c < n; ++c)
+    for (int r = c; r < n; ++r) K[r + c * n] = K[c + r * n] = r == c ? 1.0 + 0.5 * u(rng) : u(rng);
+  return K;
+}
+
+// Trials 0-47 are problems as regrofit poses them. Trials 48-71 reach the
+// rarer branches: a negative epsilon (the same-point pair rule), an
+// indefinite K (negative steps, so every clamp of both variables), a
+// negative tolerance (steps on a negative gap).
 TEST(OptimizeRegression, SameBitsAsTheFormulasAsWritten) {
   std::mt19937_64 rng(20240611);
   int stopped = 0, budget = 0;
-  for (int trial = 0; trial < 48; ++trial) {
+  for (int trial = 0; trial < 72; ++trial) {
     const int n = 1 + (trial % 24) * 7;
     const ordo::KernelType kernel = trial % 3 == 2 ? ordo::kPolynomialKernel : ordo::kGaussianKernel;
-    const Problem p = RandomProblem(rng, n, 1 + trial % 4, kernel, trial >= 24);
-    const double tolerance = trial % 5 == 0 ? 0.0 : 1e-4;
-    const int niter = trial % 4 == 1 ? 3 * n : 100000;
-    const Result got = Optimize(n, p.K, p.y, 0.05, p.C, tolerance, niter);
-    const Result want = Plain(n, p.K, p.y, 0.05, p.C, tolerance, niter);
+    Problem p = RandomProblem(rng, n, 1 + trial % 4, kernel, trial >= 24 && trial < 48);
+    const bool rare = trial >= 48;
+    if (rare && trial % 2 == 0) p.K = IndefiniteMatrix(rng, n);
+    const double epsilon = rare && trial % 3 != 0 ? -0.05 : 0.05;
+    const double tolerance = rare && trial % 4 == 3 ? -0.5 : trial % 5 == 0 ? 0.0 : 1e-4;
+    const int niter = rare ? 20 * n : trial % 4 == 1 ? 3 * n : 100000;
+    const Result got = Optimize(n, p.K, p.y, epsilon, p.C, tolerance, niter);
+    const Result want = Plain(n, p.K, p.y, epsilon, p.C, tolerance, niter);
     ASSERT_EQ(got.steps, want.steps) << trial;
     ASSERT_EQ(got.alpha, want.alpha) << trial;
     ASSERT_EQ(std::memcmp(&got.bias, &want.bias, sizeof(double)), 0) << trial;
@@ -169,6 +214,59 @@ TEST(OptimizeRegression, SameBitsAsTheFormulasAsWritten) {
   }
   EXPECT_GT(stopped, 0);  // both ways out of the loop were exercised
   EXPECT_GT(budget, 0);
+}
+
+// The step loop's pass is written once for every instruction set and split
+// over threads in lock step: every path and every split must give the bits
+// of the formulas as written, on the common problems and the rare branches
+// (ties, the same-point rule, indefinite K, negative gaps). Sizes straddle
+// the 64-point blocks and the vector widths. Six threads on a small machine
+// make some of them wait for processors, which sends thread 0 on alone.
+TEST(OptimizeRegression, SameBitsOnEveryInstructionSetAndThreadCount) {
+  std::mt19937_64 rng(99);
+  struct Case {
+    Problem p;
+    double epsilon, tolerance;
+    int niter;
+    Result want;
+  };
+  std::vector<Case> cases;
+  const int sizes[] = {1, 3, 63, 64, 65, 130, 200, 333};
+  for (int c = 0; c < 16; ++c) {
+    const int n = sizes[c % 8];
+    Problem p = RandomProblem(rng, n, 2, c % 3 == 2 ? ordo::kPolynomialKernel : ordo::kGaussianKernel, c % 4 == 1);
+    if (c % 5 == 3) p.K = IndefiniteMatrix(rng, n);
+    const double epsilon = c % 6 == 5 ? -0.05 : 0.05;
+    const double tolerance = c % 7 == 6 ? -0.5 : 1e-4;
+    const int niter = c % 7 == 6 ? 4 * n : 100000;
+    Result want = Plain(n, p.K, p.y, epsilon, p.C, tolerance, niter);
+    cases.push_back({std::move(p), epsilon, tolerance, niter, std::move(want)});
+  }
+  for (ordo::InstructionSet set : ordo::SupportedInstructionSets()) {
+    const ordo::ForcedInstructionSet forced(set);
+    for (unsigned threads : {1u, 2u, 3u, 6u}) {
+      for (std::size_t c = 0; c < cases.size(); ++c) {
+        const Case& k = cases[c];
+        const Result got = Optimize(k.p.n, k.p.K, k.p.y, k.epsilon, k.p.C, k.tolerance, k.niter, threads);
+        ASSERT_EQ(got.steps, k.want.steps) << ordo::InstructionSetName(set) << " threads " << threads << " case " << c;
+        ASSERT_EQ(got.alpha, k.want.alpha) << ordo::InstructionSetName(set) << " threads " << threads << " case " << c;
+        ASSERT_EQ(std::memcmp(&got.bias, &k.want.bias, sizeof(double)), 0)
+            << ordo::InstructionSetName(set) << " threads " << threads << " case " << c;
+      }
+    }
+  }
+}
+
+// A stop request ends the step loop on any number of threads.
+TEST(OptimizeRegression, StopsWhenTheHostAsks) {
+  std::mt19937_64 rng(5);
+  const Problem p = RandomProblem(rng, 300, 3, ordo::kGaussianKernel);
+  for (unsigned threads : {1u, 2u}) {
+    int asked = 0;
+    const ordo::StopScope scope([](void* count) { return ++*static_cast<int*>(count) > 2; }, &asked);
+    EXPECT_THROW(Optimize(p.n, p.K, p.y, 0.0, p.C, 0.0, 1000000, threads), ordo::Interrupted) << threads;
+    EXPECT_EQ(asked, 3) << threads;
+  }
 }
 
 TEST(OptimizeRegression, ConvergedModelKeepsFreePointsOnTheTube) {
