@@ -103,15 +103,17 @@ int main(int argc, char** argv) {
       else
         reference::EvaluatePairs(x.data(), z.data(), neval, nx, ntraining, triples, prep, 0, scale, 0.0, want.data());
     };
+    const ordo::Kernel kernel = ordo::Kernel::FromSelector(ordo::kGaussianKernel, scale, 0.0);
+    const ordo::TrainedRanking ranking{x.data(), nx, ntraining, alpha.data(), kernel};
+    const ordo::TrainedRegression regression{x.data(), nx, ntraining, alpha.data(), bias, kernel};
+    const ordo::TrainedPairModel pairs{x.data(), nx, ntraining, terms, kernel};
     const auto ours = [&] {
       if (which == 0)
-        ordo::EvaluateRanking(x.data(), z.data(), neval, nx, ntraining, alpha.data(), prep, 0, scale, 0.0,
-                              got.data());
+        ordo::EvaluateRanking(ranking, prep, z.data(), neval, got.data());
       else if (which == 1)
-        ordo::EvaluateRegression(x.data(), z.data(), neval, nx, ntraining, alpha.data(), bias, prep, 0, scale, 0.0,
-                                 got.data());
+        ordo::EvaluateRegression(regression, prep, z.data(), neval, got.data());
       else
-        ordo::EvaluatePairs(x.data(), z.data(), neval, nx, ntraining, terms, prep, 0, scale, 0.0, got.data());
+        ordo::EvaluatePairs(pairs, prep, z.data(), neval, got.data());
     };
     const auto t = Time(runs, {plain,
                                [&] {

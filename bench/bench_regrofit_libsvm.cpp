@@ -190,10 +190,10 @@ void Run(int n, int runs, bool plain, const std::string& dir) {
 
   std::vector<double> oursTrain(n), oursFresh(n);
   ordo::QueryPreparation none;
-  ordo::EvaluateRegression(xe.data(), x.data(), n, kDim, n, alpha.data(), bias, none, ordo::kGaussianKernel, scale, 0.0,
-                           oursTrain.data());
-  ordo::EvaluateRegression(xe.data(), xFresh.data(), n, kDim, n, alpha.data(), bias, none, ordo::kGaussianKernel, scale,
-                           0.0, oursFresh.data());
+  const ordo::TrainedRegression trained{xe.data(), kDim, n, alpha.data(), bias,
+                                        ordo::Kernel::FromSelector(ordo::kGaussianKernel, scale, 0.0)};
+  ordo::EvaluateRegression(trained, none, x.data(), n, oursTrain.data());
+  ordo::EvaluateRegression(trained, none, xFresh.data(), n, oursFresh.data());
   char cmd[1024];
   std::snprintf(cmd, sizeof cmd, "svm-predict %s %s %s/p_train > /dev/null && svm-predict %s %s %s/p_fresh > /dev/null",
                 train.c_str(), model.c_str(), dir.c_str(), fresh.c_str(), model.c_str(), dir.c_str());

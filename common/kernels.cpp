@@ -16,52 +16,12 @@
 
 namespace ordo {
 
-namespace {
-
-// out[t] = -(d[t] / divisor), vectorised by the compiler for the instruction
-// set of the function it is inlined into (division and negation are exact in
-// every width).
-__attribute__((always_inline)) inline void Exponents(const double* d, double* out, std::size_t n, double divisor) {
-  for (std::size_t t = 0; t < n; ++t) out[t] = -(d[t] / divisor);
-}
-void ExponentsPlain(const double* d, double* out, std::size_t n, double divisor) { Exponents(d, out, n, divisor); }
-#if ORDO_AVX2_PATHS
-__attribute__((target("avx2"))) void ExponentsAvx2(const double* d, double* out, std::size_t n, double divisor) {
-  Exponents(d, out, n, divisor);
-}
-#endif
-
-}  // namespace
-
-void GaussianValues(const double* d, double* values, std::size_t n, double divisor) {
-  if (divisor == 0.0) {
-    for (std::size_t t = 0; t < n; ++t) values[t] = GaussianValue(d[t], divisor);
-    return;
-  }
-  // exp(-(d / divisor)) as GaussianValue computes it, in two passes: the
-  // exponents, then the library's exp of each.
-#if ORDO_AVX2_PATHS
-  if (ActiveInstructionSet() == InstructionSet::kAvx2)
-    ExponentsAvx2(d, values, n, divisor);
-  else
-#endif
-    ExponentsPlain(d, values, n, divisor);
-  for (std::size_t t = 0; t < n; ++t) values[t] = std::exp(values[t]);
-}
-
 double DistPow2_Euclidean(const double* x, const double* y, int n) {
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double t = x[i] - y[i];
-    sum = sum + t * t;
-  }
-  return sum;
+  return PairSumOf<PairSum::kSquaredDistance>(x, y, n);
 }
 
 double DotPow_Polynomial(const double* x, const double* y, int n, double poly_offset, double poly_power) {
-  double dot = 0.0;
-  for (int i = 0; i < n; ++i) dot = dot + x[i] * y[i];
-  return std::pow(dot + poly_offset, poly_power);
+  return PolynomialKernel{poly_offset, poly_power}.Value(PairSumOf<PairSum::kDot>(x, y, n));
 }
 
 void EncodePoint(const double* in, double* out, const double* M_encoding, const double* x_center, int nx,
@@ -104,8 +64,6 @@ namespace {
 constexpr std::size_t kTileVectors = 8;
 typedef double Vec2 __attribute__((vector_size(16)));
 typedef double Vec4 __attribute__((vector_size(32)));
-
-enum class PairSum { kSquaredDistance, kDot };
 
 // acc[t] = sum over k of term(xi[k], column j0+t), for t < the tile's
 // width, each sum in ascending k from 0.0. xt holds the points transposed:
@@ -203,6 +161,8 @@ __attribute__((target("avx2"))) void SquareRootsAvx2(const double* in, double* o
 struct PairRoutines {
   RowSumsFunction distanceRow, dotRow;
   SquareRootsFunction squareRoots;
+
+  RowSumsFunction RowFor(PairSum sum) const { return sum == PairSum::kSquaredDistance ? distanceRow : dotRow; }
 };
 
 PairRoutines RoutinesFor(InstructionSet set) {
@@ -271,33 +231,28 @@ MirrorBlockFunction MirrorBlockFor(InstructionSet set) {
   return MirrorBlockPlain;
 }
 
-// Copies the upper triangle (stored row by row: K[i*N + j], j > i) into the
-// lower one, block by block.
-void MirrorUpperTriangle(double* K, std::size_t N, WorkerPool& pool) {
+// The kernel's values of the pair sums in the upper triangle (row i, j > i),
+// block by block, each block then copied to the lower triangle. The diagonal
+// holds its own sums, or is exactly 1.0 for a kernel with a unit diagonal.
+template <class Kind>
+void ValuesBothTriangles(double* K, std::size_t N, const Kind& kernel, WorkerPool& pool) {
   const MirrorBlockFunction mirror = MirrorBlockFor(ActiveInstructionSet());
   const std::size_t blocks = (N + kMirrorBlock - 1) / kMirrorBlock;
   pool.ParallelFor(blocks, 1, [&](std::size_t b0, std::size_t b1, unsigned) {
     for (std::size_t bi = b0; bi < b1; ++bi) {
       const std::size_t i0 = bi * kMirrorBlock, i1 = std::min(N, i0 + kMirrorBlock);
-      for (std::size_t j0 = i0; j0 < N; j0 += kMirrorBlock) mirror(K, N, i0, i1, j0, std::min(N, j0 + kMirrorBlock));
-    }
-  });
-}
-
-// The Gaussian values of the upper triangle (squared distances there), block
-// by block, each block then copied to the lower triangle; the diagonal is 1.0.
-void GaussianBothTriangles(double* K, std::size_t N, double scale, WorkerPool& pool) {
-  const MirrorBlockFunction mirror = MirrorBlockFor(ActiveInstructionSet());
-  const std::size_t blocks = (N + kMirrorBlock - 1) / kMirrorBlock;
-  pool.ParallelFor(blocks, 1, [&](std::size_t b0, std::size_t b1, unsigned) {
-    for (std::size_t bi = b0; bi < b1; ++bi) {
-      const std::size_t i0 = bi * kMirrorBlock, i1 = std::min(N, i0 + kMirrorBlock);
-      for (std::size_t i = i0; i < i1; ++i) K[i * N + i] = 1.0;
+      for (std::size_t i = i0; i < i1; ++i) {
+        double* diagonal = K + i * N + i;
+        if (Kind::kUnitDiagonal)
+          *diagonal = 1.0;
+        else
+          kernel.Values(diagonal, diagonal, 1);
+      }
       for (std::size_t j0 = i0; j0 < N; j0 += kMirrorBlock) {
         const std::size_t j1 = std::min(N, j0 + kMirrorBlock);
         for (std::size_t i = i0; i < i1; ++i) {
           const std::size_t first = std::max(j0, i + 1);
-          if (first < j1) GaussianValues(K + i * N + first, K + i * N + first, j1 - first, scale);
+          if (first < j1) kernel.Values(K + i * N + first, K + i * N + first, j1 - first);
         }
         mirror(K, N, i0, i1, j0, j1);
       }
@@ -305,16 +260,18 @@ void GaussianBothTriangles(double* K, std::size_t N, double scale, WorkerPool& p
   });
 }
 
-}  // namespace
-
-void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelScale, double sigma_A,
-                double sigma_Pow, KernelType kernel, double poly_offset, double poly_power, unsigned threads) {
-  const std::size_t N = CountOf(npoints);
-  const std::size_t dim = CountOf(nx);
-  const bool pairKernel = kernel == kGaussianKernel || kernel == kPolynomialKernel;
+// The Gram matrix with a kernel of kind Kind: the pair sums into the upper
+// triangle (with, for a kernel whose width comes from the distances, the sum
+// of the distances), the width, then the values into both triangles.
+template <class Kind>
+double GramPasses(const double* x, std::size_t N, std::size_t dim, double* K, const KernelRequest& request,
+                  unsigned threads) {
+  constexpr bool kPairs = Kind::kSum != PairSum::kNone;
+  static_assert(!Kind::kWidthFromDistances || Kind::kSum == PairSum::kSquaredDistance,
+                "a width from the distances needs the squared distances");
   if (threads == 0) threads = DefaultThreadCount();
   const std::size_t pairs = N * (N + 1) / 2;
-  if (!pairKernel || CheckedMul(pairs, dim + kPairOverhead) < kThreadedWork) threads = 1;
+  if (!kPairs || CheckedMul(pairs, dim + kPairOverhead) < kThreadedWork) threads = 1;
   // Rows shrink from N to 1 pair; small chunks keep the threads evenly loaded.
   const std::size_t rowChunk = 8;
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, (N + rowChunk - 1) / rowChunk));
@@ -322,12 +279,13 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
   const PairRoutines routines = RoutinesFor(ActiveInstructionSet());
   double S = 0.0;
 
-  if (N > 0 && pairKernel) {
+  if (N > 0 && kPairs) {
     std::vector<double> xt = AllocateDoubles(CheckedMul(N, dim));
     for (std::size_t j = 0; j < N; ++j)
       for (std::size_t k = 0; k < dim; ++k) xt[k * N + j] = x[j * dim + k];
+    const RowSumsFunction rowSums = routines.RowFor(Kind::kSum);
 
-    if (kernel == kGaussianKernel) {
+    if (Kind::kWidthFromDistances) {
       // First pass: squared distances into the upper triangle (row i, j > i)
       // and their square roots, packed into the lower triangle, which has
       // room for them: row i's N-1-i roots fill row N-1-i left of its
@@ -347,7 +305,7 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
       };
       pool.ParallelFor(N, rowChunk, [&](std::size_t b, std::size_t e, unsigned worker) {
         for (std::size_t i = b; i < e; ++i) {
-          routines.distanceRow(x, xt.data(), N, dim, i, i + 1, K + i * N);
+          rowSums(x, xt.data(), N, dim, i, i + 1, K + i * N);
           routines.squareRoots(K + i * N + i + 1, K + (N - 1 - i) * N, N - 1 - i);
         }
         done[b / rowChunk].store(1, std::memory_order_release);
@@ -360,19 +318,10 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
         poller.Add(rowChunk * N);
       }
     } else {
+      // The pair sums of the upper triangle, the diagonal included.
       pool.ParallelFor(N, rowChunk, [&](std::size_t b, std::size_t e, unsigned) {
-        for (std::size_t i = b; i < e; ++i) {
-          double* row = K + i * N;
-          routines.dotRow(x, xt.data(), N, dim, i, i, row);
-          for (std::size_t j = i; j < N; ++j) row[j] = std::pow(row[j] + poly_offset, poly_power);
-        }
+        for (std::size_t i = b; i < e; ++i) rowSums(x, xt.data(), N, dim, i, i, K + i * N);
       });
-    }
-  } else if (N > 0) {
-    StopPoller poller;
-    for (std::size_t c = 0; c < N; ++c) {
-      std::fill(K + c * N, K + c * N + N, -1.0);
-      poller.Add(N);
     }
   }
 
@@ -381,26 +330,30 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
     const std::int64_t pairCount = static_cast<std::int64_t>(N) * static_cast<std::int64_t>(N - 1) / 2;
     mean = S / static_cast<double>(pairCount);
   }
-  const double sigma = std::pow(mean, sigma_Pow) * sigma_A;
+  const double sigma = std::pow(mean, request.sigma_Pow) * request.sigma_A;
   const double scale = sigma * (sigma + sigma);
-  *kernelScale = scale;
+  if (N > 0) ValuesBothTriangles(K, N, Kind::ForLearner(request, scale), pool);
+  return scale;
+}
 
-  if (N > 0 && kernel == kGaussianKernel) GaussianBothTriangles(K, N, scale, pool);
-  if (N > 0 && kernel == kPolynomialKernel) MirrorUpperTriangle(K, N, pool);
+}  // namespace
+
+double GramMatrix(const double* x, int npoints, int nx, double* K, const KernelRequest& request, unsigned threads) {
+  const std::size_t N = CountOf(npoints), dim = CountOf(nx);
+  return Kernel::VisitRequest(request, [&](const auto kind) {
+    return GramPasses<decltype(kind)>(x, N, dim, K, request, threads);
+  });
+}
+
+void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelScale, double sigma_A,
+                double sigma_Pow, KernelType kernel, double poly_offset, double poly_power, unsigned threads) {
+  *kernelScale = GramMatrix(x, npoints, nx, K, KernelRequest{kernel, sigma_A, sigma_Pow, poly_offset, poly_power},
+                            threads);
 }
 
 double KernelValue(const double* z, const double* x, int nx, KernelType kernel, double kernelParam,
                    double poly_power) {
-  if (kernel == kGaussianKernel) return GaussianValue(DistPow2_Euclidean(z, x, nx), kernelParam);
-  if (kernel == kPolynomialKernel) return DotPow_Polynomial(z, x, nx, kernelParam, poly_power);
-  return -1.0;
-}
-
-void KernelRow(const double* z, const double* x_training, int nx, int ntraining, KernelType kernel,
-               double kernelParam, double poly_power, double* row) {
-  const std::size_t dim = CountOf(nx);
-  for (std::size_t j = 0; j < CountOf(ntraining); ++j)
-    row[j] = KernelValue(z, x_training + j * dim, nx, kernel, kernelParam, poly_power);
+  return KernelOf(Kernel::FromSelector(kernel, kernelParam, poly_power), z, x, nx);
 }
 
 }  // namespace ordo

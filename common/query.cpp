@@ -53,38 +53,35 @@ constexpr std::size_t kThreadedWork = std::size_t{1} << 20;
 constexpr std::size_t kValueOverhead = 32;
 
 // values[c*kQueryTile + q] for every listed column and all kQueryTile lanes
-// of the transposed tile zt (zt[k*kQueryTile + q] = z_q[k]); each lane's sum
-// runs in ascending k from 0.0, as DistPow2_Euclidean and DotPow_Polynomial.
+// of the transposed tile zt (zt[k*kQueryTile + q] = z_q[k]): the kernel of
+// kind Kind of each lane's pair sum, which runs in ascending k from 0.0, as
+// DistPow2_Euclidean and DotPow_Polynomial.
+template <class Kind>
 void KernelTile(const double* zt, const double* x_training, std::size_t dim, const std::vector<int>& columns,
-                KernelType kernel, double kernelParam, double poly_power, double* values) {
+                const Kind& kernel, double* values) {
   for (std::size_t c = 0; c < columns.size(); ++c) {
     double* out = values + c * kQueryTile;
-    if (kernel != kGaussianKernel && kernel != kPolynomialKernel) {
-      std::fill(out, out + kQueryTile, -1.0);
-      continue;
-    }
-    const double* xj = x_training + static_cast<std::size_t>(columns[c]) * dim;
-    Vec2 acc[kVectors];
-    for (std::size_t v = 0; v < kVectors; ++v) acc[v] = Vec2{0.0, 0.0};
-    for (std::size_t k = 0; k < dim; ++k) {
-      const double x = xj[k];
-      for (std::size_t v = 0; v < kVectors; ++v) {
-        Vec2 zv;
-        std::memcpy(&zv, zt + k * kQueryTile + v * kLanes, sizeof zv);
-        if (kernel == kGaussianKernel) {
-          const Vec2 d = zv - x;
-          acc[v] = acc[v] + d * d;
-        } else {
-          acc[v] = acc[v] + zv * x;
+    double sums[kQueryTile] = {};
+    if (Kind::kSum != PairSum::kNone) {
+      const double* xj = x_training + static_cast<std::size_t>(columns[c]) * dim;
+      Vec2 acc[kVectors];
+      for (std::size_t v = 0; v < kVectors; ++v) acc[v] = Vec2{0.0, 0.0};
+      for (std::size_t k = 0; k < dim; ++k) {
+        const double x = xj[k];
+        for (std::size_t v = 0; v < kVectors; ++v) {
+          Vec2 zv;
+          std::memcpy(&zv, zt + k * kQueryTile + v * kLanes, sizeof zv);
+          if (Kind::kSum == PairSum::kSquaredDistance) {
+            const Vec2 d = zv - x;
+            acc[v] = acc[v] + d * d;
+          } else {
+            acc[v] = acc[v] + zv * x;
+          }
         }
       }
+      std::memcpy(sums, acc, sizeof sums);
     }
-    double sums[kQueryTile];
-    std::memcpy(sums, acc, sizeof sums);
-    if (kernel == kGaussianKernel)
-      GaussianValues(sums, out, kQueryTile, kernelParam);
-    else
-      for (std::size_t q = 0; q < kQueryTile; ++q) out[q] = std::pow(sums[q] + kernelParam, poly_power);
+    kernel.Values(sums, out, kQueryTile);
   }
 }
 
@@ -97,8 +94,7 @@ struct TileScratch {
 }  // namespace
 
 void ForEachQueryTile(const double* x_training, const double* x_eval, int neval, int nx,
-                      const QueryPreparation& prep, KernelType kernel, double kernelParam, double poly_power,
-                      const std::vector<int>& columns,
+                      const QueryPreparation& prep, const Kernel& kernel, const std::vector<int>& columns,
                       const std::function<void(std::size_t first, std::size_t count, const double* values)>& reduce) {
   const std::size_t n = CountOf(neval), dim = CountOf(nx);
   if (n == 0) return;
@@ -116,21 +112,23 @@ void ForEachQueryTile(const double* x_training, const double* x_eval, int neval,
     scratch.push_back(TileScratch{PreparedQuery(nx, prep), AllocateDoubles(CheckedMul(dim, kQueryTile)),
                                   AllocateDoubles(CheckedMul(columns.size(), kQueryTile))});
 
-  pool.ParallelFor(tiles, chunk, [&](std::size_t begin, std::size_t end, unsigned worker) {
-    TileScratch& s = scratch[worker];
-    for (std::size_t tile = begin; tile < end; ++tile) {
-      const std::size_t first = tile * kQueryTile, count = std::min(kQueryTile, n - first);
-      for (std::size_t q = 0; q < kQueryTile; ++q) {
-        if (q < count) {
-          const double* z = s.query.Prepare(x_eval + (first + q) * dim);
-          for (std::size_t k = 0; k < dim; ++k) s.zt[k * kQueryTile + q] = z[k];
-        } else {
-          for (std::size_t k = 0; k < dim; ++k) s.zt[k * kQueryTile + q] = 0.0;  // lanes past the last point
+  kernel.Visit([&](const auto kind) {
+    pool.ParallelFor(tiles, chunk, [&](std::size_t begin, std::size_t end, unsigned worker) {
+      TileScratch& s = scratch[worker];
+      for (std::size_t tile = begin; tile < end; ++tile) {
+        const std::size_t first = tile * kQueryTile, count = std::min(kQueryTile, n - first);
+        for (std::size_t q = 0; q < kQueryTile; ++q) {
+          if (q < count) {
+            const double* z = s.query.Prepare(x_eval + (first + q) * dim);
+            for (std::size_t k = 0; k < dim; ++k) s.zt[k * kQueryTile + q] = z[k];
+          } else {
+            for (std::size_t k = 0; k < dim; ++k) s.zt[k * kQueryTile + q] = 0.0;  // lanes past the last point
+          }
         }
+        KernelTile(s.zt.data(), x_training, dim, columns, kind, s.values.data());
+        reduce(first, count, s.values.data());
       }
-      KernelTile(s.zt.data(), x_training, dim, columns, kernel, kernelParam, poly_power, s.values.data());
-      reduce(first, count, s.values.data());
-    }
+    });
   });
 }
 

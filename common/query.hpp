@@ -49,9 +49,9 @@ constexpr std::size_t kQueryTile = 8;
 // The kernel between query points and chosen training points, as the
 // evaluators need it. For each tile of up to kQueryTile consecutive columns
 // first ... first+count-1 of x_eval, fills
-//   values[c*kQueryTile + q] = KernelValue(z_q, column columns[c] of x_training)
+//   values[c*kQueryTile + q] = KernelOf(kernel, z_q, column columns[c] of x_training)
 // for c < columns.size() and q < count, where z_q is query point first+q
-// after `prep` (each value with exactly KernelValue's arithmetic), then calls
+// after `prep` (each value with exactly KernelOf's arithmetic), then calls
 // reduce(first, count, values), which writes that tile's results.
 // Tiles run on DefaultThreadCount() threads when the work is large enough to
 // pay for them (results do not depend on it); `reduce` must not throw and
@@ -60,8 +60,7 @@ constexpr std::size_t kQueryTile = 8;
 // Requires: x_training holds every listed column (nx values each), x_eval
 // neval*nx values; prep's arrays as it states.
 void ForEachQueryTile(const double* x_training, const double* x_eval, int neval, int nx,
-                      const QueryPreparation& prep, KernelType kernel, double kernelParam, double poly_power,
-                      const std::vector<int>& columns,
+                      const QueryPreparation& prep, const Kernel& kernel, const std::vector<int>& columns,
                       const std::function<void(std::size_t first, std::size_t count, const double* values)>& reduce);
 
 }  // namespace ordo

@@ -71,14 +71,15 @@ bool Switch(const CallArgs& args, int index) { return index >= 0 && args.Int(ind
 // Whether the values of input `index` must be finite in this call.
 bool Used(const Signature::Switches& sw, const CallArgs& args, FiniteRule rule) {
   const bool hasKernel = sw.kernel >= 0 && !sw.alwaysGaussian;
-  const int kernel = hasKernel ? args.Int(sw.kernel) : kGaussianKernel;
+  const KernelInputs read = Kernel::InputsReadBy(hasKernel ? args.Int(sw.kernel) : kGaussianKernel);
   switch (rule) {
     case FiniteRule::kNever: return false;
     case FiniteRule::kWhenEncoding: return Switch(args, sw.doEncoding);
     case FiniteRule::kWhenNormalizing: return Switch(args, sw.doNormalization);
-    case FiniteRule::kGaussian: return sw.alwaysGaussian || (hasKernel && kernel == kGaussianKernel);
-    case FiniteRule::kPolynomial: return hasKernel && kernel == kPolynomialKernel;
-    case FiniteRule::kKernelParam: return kernel == kGaussianKernel || kernel == kPolynomialKernel;
+    case FiniteRule::kKernelWidth: return read.width;
+    case FiniteRule::kKernelOffset: return read.offset;
+    case FiniteRule::kKernelPower: return read.power;
+    case FiniteRule::kKernelParam: return read.divisor || read.offset;
     default: return true;
   }
 }

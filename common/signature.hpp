@@ -30,9 +30,10 @@ enum class FiniteRule {
   kBounds,            // finite and not negative (<function>:badBound; -0.0 is allowed)
   kWhenEncoding,      // when doEncoding is 1
   kWhenNormalizing,   // when doNormalization is 1
-  kGaussian,          // when the kernel is Gaussian (always, for a form that only has that kernel)
-  kPolynomial,        // when the kernel is polynomial
-  kKernelParam,       // when the kernel is Gaussian or polynomial: the divisor or the offset
+  kKernelWidth,       // when the kernel takes its width from the points (sigma_A, sigma_Pow)
+  kKernelOffset,      // when the kernel reads a polynomial offset (a learner's poly_offset)
+  kKernelPower,       // when the kernel reads a polynomial power
+  kKernelParam,       // when the kernel reads an evaluator's kernelParam: a divisor or an offset
   kStatedBounds,      // bounds of the pairs the margin matrix states (its nonzero entries)
   kPairCoefficients,  // every third element from the third: the coefficients of (better, worse, alpha) triples
 };

@@ -86,8 +86,8 @@ std::vector<ArgSpec> KernelAndEncoding() {
       {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
       {"M_encoding", ArgKind::kArray, rules::EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
        "nx-by-nx matrix; points are encoded as M' * (x - x_center)"},
-      {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1, "Gaussian width multiplier"},
-      {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kGaussian, 1,
+      {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kKernelWidth, 1, "Gaussian width multiplier"},
+      {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kKernelWidth, 1,
        "Gaussian width exponent: sigma = sigma_A * mean_distance^sigma_Pow"},
       {"x_center", ArgKind::kArray, rules::CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
        "nx values, the centre of the encoding"},
@@ -97,9 +97,9 @@ std::vector<ArgSpec> KernelAndEncoding() {
 }
 
 inline std::vector<ArgSpec> PolynomialKernel() {
-  return {{"poly_offset", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 1,
+  return {{"poly_offset", ArgKind::kScalar, nullptr, FiniteRule::kKernelOffset, 1,
            "polynomial kernel (x'*y + poly_offset)^poly_power"},
-          {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"}};
+          {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kKernelPower, 2, "exponent of the polynomial kernel"}};
 }
 
 // The five inputs every evaluator of a matrix of points starts with.
@@ -133,7 +133,7 @@ inline std::vector<ArgSpec> QueryKernel() {
   return {{"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
           {"kernelParam", ArgKind::kScalar, nullptr, FiniteRule::kKernelParam, 1.5,
            "Gaussian: the divisor (the learner's kernelScale); polynomial: poly_offset"},
-          {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kPolynomial, 2, "exponent of the polynomial kernel"}};
+          {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kKernelPower, 2, "exponent of the polynomial kernel"}};
 }
 
 // A learner's encoding of its points.
@@ -147,6 +147,12 @@ template <int kKernel, int kSigmaA, int kSigmaPow, int kPolyOffset, int kPolyPow
 KernelRequest KernelRequestOf(const CallArgs& a) {
   return KernelRequest{a.Int(kKernel), a.Scalar(kSigmaA), a.Scalar(kSigmaPow), a.Scalar(kPolyOffset),
                        a.Scalar(kPolyPower)};
+}
+
+// An evaluator's kernel: the selector and the model's divisor or offset and power.
+template <int kKernel, int kParam, int kPower>
+Kernel KernelOf(const CallArgs& a) {
+  return Kernel::FromSelector(a.Int(kKernel), a.Scalar(kParam), a.Scalar(kPower));
 }
 
 // The encoding of an evaluator's query points.

@@ -28,8 +28,9 @@ void RunMatrix(const CallArgs& a, OutputSink& out) {
   prep.x_min = a.Array(kMin);
   prep.x_max = a.Array(kMax);
   double* f = out.Matrix(0, 1, Count<kNeval>(a));
-  EvaluateRanking(a.Array(kX), a.Array(kEval), a.Int(kNeval), a.Int(kNx), a.Int(kN), a.Array(kAlpha), prep,
-                  a.Int(kKernel), a.Scalar(kKernelParam), a.Scalar(kPolyPower), f);
+  const TrainedRanking model{a.Array(kX), a.Int(kNx), a.Int(kN), a.Array(kAlpha),
+                             rows::KernelOf<kKernel, kKernelParam, kPolyPower>(a)};
+  EvaluateRanking(model, prep, a.Array(kEval), a.Int(kNeval), f);
 }
 
 std::size_t PointMemory(const CallArgs& a) {

@@ -4,15 +4,27 @@
 // and z the query point after the same encoding and rescaling.
 #pragma once
 
-#include "kernels.hpp"
+#include "kernel.hpp"
 #include "query.hpp"
 
 namespace ordo {
 
-// The sum over consecutive pairs, given the kernel row K[j] = k(z, x_j).
-// A zero coefficient removes its pair even where K is not finite; a NaN
-// coefficient counts as non-zero.
-double RankingSum(const double* kernelRow, const double* alpha, int ntraining);
+// A trained ranking model, as the evaluator reads it.
+struct TrainedRanking {
+  const double* points;  // nx*ntraining: the training points as the kernel saw them (ordofit's x_encoded)
+  int nx;
+  int ntraining;
+  const double* alpha;   // ntraining-1 coefficients, one per consecutive pair
+  Kernel kernel;         // with ordofit's kernelScale as the Gaussian divisor
+};
+
+// f at the neval columns of x_eval into result[0 ... neval-1], each point
+// prepared by `prep` first. A zero coefficient removes its pair even where the
+// kernel is not finite; a NaN coefficient counts as non-zero.
+// Query points go in tiles, on threads for large calls (ForEachQueryTile):
+// the same bits for every thread count. Throws Interrupted on a stop request.
+void EvaluateRanking(const TrainedRanking& model, const QueryPreparation& prep, const double* x_eval, int neval,
+                     double* result);
 
 // f at one point with the Gaussian kernel of divisor kernelScale; the point is
 // encoded first when doEncoding is 1.
@@ -20,14 +32,5 @@ double RankingSum(const double* kernelRow, const double* alpha, int ntraining);
 // M_encoding nx*nx and x_center nx when doEncoding is 1.
 double EvaluatePoint(const double* x_training, const double* x, int nx, int ntraining, const double* alpha,
                      double kernelScale, const double* M_encoding, const double* x_center, int doEncoding);
-
-// f at the neval columns of x_eval into result[0 ... neval-1], with the kernel
-// chosen by `kernel` (kernelParam: Gaussian divisor or polynomial offset) and
-// the query preparation `prep`.
-// Query points go in tiles, on threads for large calls (ForEachQueryTile):
-// the same bits for every thread count. Throws Interrupted on a stop request.
-void EvaluateRanking(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,
-                     const double* alpha, const QueryPreparation& prep, KernelType kernel, double kernelParam,
-                     double poly_power, double* result);
 
 }  // namespace ordo

@@ -22,7 +22,7 @@ void Learning(const double* x_training, int nx, int ntraining, const RankingPara
   const DoubleBlock Q = AllocateUninitializedDoubles(CheckedMul(n, n));
   std::vector<double> newtonStep = AllocateDoubles(n);
 
-  const double scale = KernelMatrix(model.x_encoded, ntraining, nx, K.get(), params.kernel);
+  const double scale = GramMatrix(model.x_encoded, ntraining, nx, K.get(), params.kernel);
   OptimizeL(ntraining, params.C_bounds, params.epsilon, params.niter, K.get(), Q.get(), model.alpha,
             newtonStep.data(), Q.get(), params.form, params.seed);
   *model.kernelScale = scale;

@@ -31,10 +31,11 @@ std::size_t Memory(const CallArgs& a) {
 
 void Run(const CallArgs& a, OutputSink& out) {
   const QueryPreparation prep = rows::QueryEncodingOf<kDoEncoding, kM, kCenter>(a);
-  const std::vector<PairTerm> terms = ReadPairTerms(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), kTriplesLabel);
+  const TrainedPairModel model{a.Array(kX), a.Int(kNx), a.Int(kN),
+                               ReadPairTerms(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), kTriplesLabel),
+                               rows::KernelOf<kKernel, kKernelParam, kPolyPower>(a)};
   double* f = out.Matrix(0, 1, Count<kNeval>(a));
-  EvaluatePairs(a.Array(kX), a.Array(kEval), a.Int(kNeval), a.Int(kNx), a.Int(kN), terms, prep, a.Int(kKernel),
-                a.Scalar(kKernelParam), a.Scalar(kPolyPower), f);
+  EvaluatePairs(model, prep, a.Array(kEval), a.Int(kNeval), f);
 }
 
 Signature Make() {

@@ -8,24 +8,26 @@
 #include <cstddef>
 #include <vector>
 
-#include "kernels.hpp"
+#include "kernel.hpp"
 #include "pair_triples.hpp"
 #include "query.hpp"
 
 namespace ordo {
 
-// The sum over the triples, given the kernel row row[k] = k(z, x_k).
-double PairSum(const double* row, const std::vector<PairTerm>& terms);
+// A trained structured ranking model, as the evaluator reads it.
+struct TrainedPairModel {
+  const double* points;  // nx*ntraining: the training points as the kernel saw them (ordoplexfit's x_encoded)
+  int nx;
+  int ntraining;
+  std::vector<PairTerm> terms;  // the triples, every index in 0 ... ntraining-1
+  Kernel kernel;                // with ordoplexfit's kernelScale as the Gaussian divisor
+};
 
-// f at the neval columns of x_eval into result[0 ... neval-1], with the kernel
-// chosen by `kernel` (kernelParam: Gaussian divisor or polynomial offset) and
-// the query preparation `prep`.
+// f at the neval columns of x_eval into result[0 ... neval-1], each point
+// prepared by `prep` first.
 // Query points go in tiles, on threads for large calls (ForEachQueryTile):
 // the same bits for every thread count. Throws Interrupted on a stop request.
-// Requires: x_training nx*ntraining doubles, x_eval nx*neval, every index of
-// `terms` in 0 ... ntraining-1.
-void EvaluatePairs(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,
-                   const std::vector<PairTerm>& terms, const QueryPreparation& prep, KernelType kernel,
-                   double kernelParam, double poly_power, double* result);
+void EvaluatePairs(const TrainedPairModel& model, const QueryPreparation& prep, const double* x_eval, int neval,
+                   double* result);
 
 }  // namespace ordo

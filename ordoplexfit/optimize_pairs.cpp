@@ -52,12 +52,12 @@ bool PairMatrixFits(std::size_t npairs, std::size_t budgetBytes) {
   return bytes != kUnallocatable && bytes <= budgetBytes;
 }
 
-TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margins, const double* C_bounds, int niter,
+PairSolution OptimizePairs(const double* K, int ntraining, const double* P_margins, const double* C_bounds, int niter,
                            std::size_t pairMatrixBudgetBytes) {
   const std::size_t N = CountOf(ntraining);
   const std::size_t npairs = CountPairs(P_margins, ntraining);
 
-  TrainedPairs result;
+  PairSolution result;
   result.pairs = AllocateArray<PairConstraint>(npairs);
   result.alpha = AllocateDoubles(npairs);
   std::vector<double> Qalpha = AllocateDoubles(npairs);

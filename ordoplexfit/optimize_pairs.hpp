@@ -25,7 +25,7 @@ struct PairConstraint {
 // pairs, so it is kept only while it stays in cache.
 constexpr std::size_t kPairMatrixBudgetBytes = std::size_t{1} << 20;
 
-struct TrainedPairs {
+struct PairSolution {
   std::vector<PairConstraint> pairs;  // collection order: column by column of P_margins, top to bottom
   std::vector<double> alpha;          // alpha[t] belongs to pairs[t]
   bool densePairMatrix = false;       // which form of the pair matrix the steps read
@@ -49,7 +49,7 @@ bool PairMatrixFits(std::size_t npairs, std::size_t budgetBytes);
 // pair or niter <= 0, every alpha equals its bound. The result does not
 // depend on the budget: both forms of the pair matrix give the same bits.
 // Throws OutOfMemory when a block cannot be had.
-TrainedPairs OptimizePairs(const double* K, int ntraining, const double* P_margins, const double* C_bounds, int niter,
+PairSolution OptimizePairs(const double* K, int ntraining, const double* P_margins, const double* C_bounds, int niter,
                            std::size_t pairMatrixBudgetBytes = kPairMatrixBudgetBytes);
 
 }  // namespace ordo

@@ -13,9 +13,9 @@ void LearningPairs(const double* x_training, int nx, int ntraining, const PairPa
   const std::size_t N = CountOf(ntraining);
   const DoubleBlock K = AllocateUninitializedDoubles(CheckedMul(N, N));
   EncodePoints(x_training, model.x_encoded, ntraining, nx, params.encoding);
-  const double scale = KernelMatrix(model.x_encoded, ntraining, nx, K.get(), params.kernel);
+  const double scale = GramMatrix(model.x_encoded, ntraining, nx, K.get(), params.kernel);
 
-  const TrainedPairs trained =
+  const PairSolution trained =
       OptimizePairs(K.get(), ntraining, params.P_margins, params.C_bounds, params.niter, params.pairMatrixBudgetBytes);
   *model.kernelScale = scale;
   *model.npairs = trained.pairs.size();

@@ -9,14 +9,15 @@
 
 namespace ordo {
 
-void EvaluateRegression(const double* x_training, const double* x_eval, int neval, int nx, int ntraining,
-                        const double* alpha, double bias, const QueryPreparation& prep, KernelType kernel,
-                        double kernelParam, double poly_power, double* result) {
+void EvaluateRegression(const TrainedRegression& model, const QueryPreparation& prep, const double* x_eval,
+                        int neval, double* result) {
+  const double* alpha = model.alpha;
+  const double bias = model.bias;
   // Only the terms with a non-zero coefficient (the support vectors) count.
   std::vector<int> columns;
-  for (std::size_t j = 0; j < CountOf(ntraining); ++j)
+  for (std::size_t j = 0; j < CountOf(model.ntraining); ++j)
     if (alpha[j] != 0) columns.push_back(static_cast<int>(j));
-  ForEachQueryTile(x_training, x_eval, neval, nx, prep, kernel, kernelParam, poly_power, columns,
+  ForEachQueryTile(model.points, x_eval, neval, model.nx, prep, model.kernel, columns,
                    [&](std::size_t first, std::size_t count, const double* values) {
                      double s[kQueryTile];
                      for (std::size_t q = 0; q < kQueryTile; ++q) s[q] = bias;

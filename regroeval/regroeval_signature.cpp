@@ -17,8 +17,9 @@ enum : int {
 void Run(const CallArgs& a, OutputSink& out) {
   const QueryPreparation prep = rows::QueryEncodingOf<kDoEncoding, kM, kCenter>(a);
   double* f = out.Matrix(0, 1, Count<kNeval>(a));
-  EvaluateRegression(a.Array(kX), a.Array(kEval), a.Int(kNeval), a.Int(kNx), a.Int(kN), a.Array(kAlpha),
-                     a.Scalar(kBias), prep, a.Int(kKernel), a.Scalar(kKernelParam), a.Scalar(kPolyPower), f);
+  const TrainedRegression model{a.Array(kX), a.Int(kNx), a.Int(kN), a.Array(kAlpha), a.Scalar(kBias),
+                                rows::KernelOf<kKernel, kKernelParam, kPolyPower>(a)};
+  EvaluateRegression(model, prep, a.Array(kEval), a.Int(kNeval), f);
 }
 
 Signature Make() {

@@ -14,7 +14,7 @@ void LearningRegression(const double* x_training, const double* y_training, int 
   EncodePoints(x_training, model.x_encoded, ntraining, nx, params.encoding);
   const std::size_t N = CountOf(ntraining);
   const DoubleBlock K = AllocateUninitializedDoubles(CheckedMul(N, N));
-  const double scale = KernelMatrix(model.x_encoded, ntraining, nx, K.get(), params.kernel);
+  const double scale = GramMatrix(model.x_encoded, ntraining, nx, K.get(), params.kernel);
   double b = 0.0;
   OptimizeRegression(ntraining, K.get(), y_training, params.epsilon, params.C_bounds, params.tolerance, params.niter,
                      model.alpha, &b, steps);

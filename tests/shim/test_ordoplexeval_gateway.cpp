@@ -40,9 +40,10 @@ TEST(OrdoplexevalGateway, WiresEveryArgument) {
     prep.encode = true;
     prep.M_encoding = kM.data();
     prep.x_center = kCenter.data();
-    const auto terms = ordo::ReadPairTerms(kTriples.data(), 2, 3, "alpha_pairs");
+    const ordo::TrainedPairModel model{kTraining.data(), 2, 3, ordo::ReadPairTerms(kTriples.data(), 2, 3, "alpha_pairs"),
+                                       ordo::Kernel::FromSelector(kernel, 2.5, 3)};
     std::vector<double> f(3);
-    ordo::EvaluatePairs(kTraining.data(), kEval.data(), 3, 2, 3, terms, prep, kernel, 2.5, 3, f.data());
+    ordo::EvaluatePairs(model, prep, kEval.data(), 3, f.data());
     EXPECT_EQ(call.Values(0), f);
     EXPECT_EQ(call.Rows(0), 1u);
     EXPECT_EQ(call.Columns(0), 3u);

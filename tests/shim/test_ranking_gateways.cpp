@@ -188,7 +188,8 @@ TEST(OrdoevalGateway, MatrixFormWiresEveryArgument) {
   prep.x_min = lo;
   prep.x_max = hi;
   std::vector<double> want(3);
-  ordo::EvaluateRanking(kPoints.data(), q, 3, 2, 4, alpha.data(), prep, 0, 1.5, 2, want.data());
+  ordo::EvaluateRanking({kPoints.data(), 2, 4, alpha.data(), ordo::Kernel::FromSelector(0, 1.5, 2)}, prep, q, 3,
+                        want.data());
   EXPECT_EQ(call.Values(0), want);
   EXPECT_EQ(call.Rows(0), 1u);
   EXPECT_EQ(call.Columns(0), 3u);

@@ -94,18 +94,17 @@ void ExpectSameBits(const Model& m, const std::vector<double>& z, int neval, con
                     int kernel, double param, const std::string& where) {
   const double power = 3.0, bias = 0.25;
   std::vector<double> got(neval, -7.0), want(neval, -9.0);
-  ordo::EvaluateRanking(m.x.data(), z.data(), neval, m.nx, m.ntraining, m.alpha.data(), prep, kernel, param, power,
-                        got.data());
+  const ordo::Kernel k = ordo::Kernel::FromSelector(kernel, param, power);
+  ordo::EvaluateRanking({m.x.data(), m.nx, m.ntraining, m.alpha.data(), k}, prep, z.data(), neval, got.data());
   reference::EvaluateRanking(m.x.data(), z.data(), neval, m.nx, m.ntraining, m.alpha.data(), prep, kernel, param,
                              power, want.data());
   EXPECT_TRUE(SameBits(got, want)) << "ordoeval " << where;
-  ordo::EvaluateRegression(m.x.data(), z.data(), neval, m.nx, m.ntraining, m.alpha.data(), bias, prep, kernel, param,
-                           power, got.data());
+  ordo::EvaluateRegression({m.x.data(), m.nx, m.ntraining, m.alpha.data(), bias, k}, prep, z.data(), neval,
+                           got.data());
   reference::EvaluateRegression(m.x.data(), z.data(), neval, m.nx, m.ntraining, m.alpha.data(), bias, prep, kernel,
                                 param, power, want.data());
   EXPECT_TRUE(SameBits(got, want)) << "regroeval " << where;
-  ordo::EvaluatePairs(m.x.data(), z.data(), neval, m.nx, m.ntraining, m.terms, prep, kernel, param, power,
-                      got.data());
+  ordo::EvaluatePairs({m.x.data(), m.nx, m.ntraining, m.terms, k}, prep, z.data(), neval, got.data());
   reference::EvaluatePairs(m.x.data(), z.data(), neval, m.nx, m.ntraining, m.triples, prep, kernel, param, power,
                            want.data());
   EXPECT_TRUE(SameBits(got, want)) << "ordoplexeval " << where;
@@ -167,17 +166,17 @@ TEST(Evaluators, StopWhenTheHostAsks) {
     const ThreadCount count(threads);
     int asked = 0;
     const ordo::StopScope scope([](void* n) { return ++*static_cast<int*>(n) > 1; }, &asked);
-    EXPECT_THROW(ordo::EvaluateRanking(m.x.data(), z.data(), neval, m.nx, m.ntraining, m.alpha.data(), {}, 0, 1.0,
-                                       0.0, f.data()),
+    const ordo::Kernel k = ordo::Kernel::FromSelector(ordo::kGaussianKernel, 1.0, 0.0);
+    EXPECT_THROW(ordo::EvaluateRanking({m.x.data(), m.nx, m.ntraining, m.alpha.data(), k}, {}, z.data(), neval,
+                                       f.data()),
                  ordo::Interrupted);
     asked = 0;
-    EXPECT_THROW(ordo::EvaluateRegression(m.x.data(), z.data(), neval, m.nx, m.ntraining, m.alpha.data(), 0.0, {}, 0,
-                                          1.0, 0.0, f.data()),
+    EXPECT_THROW(ordo::EvaluateRegression({m.x.data(), m.nx, m.ntraining, m.alpha.data(), 0.0, k}, {}, z.data(), neval,
+                                          f.data()),
                  ordo::Interrupted);
     asked = 0;
-    EXPECT_THROW(
-        ordo::EvaluatePairs(m.x.data(), z.data(), neval, m.nx, m.ntraining, m.terms, {}, 0, 1.0, 0.0, f.data()),
-        ordo::Interrupted);
+    EXPECT_THROW(ordo::EvaluatePairs({m.x.data(), m.nx, m.ntraining, m.terms, k}, {}, z.data(), neval, f.data()),
+                 ordo::Interrupted);
     EXPECT_EQ(asked, 2);
   }
 }

@@ -20,10 +20,11 @@ std::vector<double> Evaluate(const std::vector<double>& x_training, const std::v
                              const std::vector<double>& alpha_pairs, int npairs, int kernel, double kernelParam) {
   const int ntraining = static_cast<int>(x_training.size()) / nx;
   const int neval = static_cast<int>(x_eval.size()) / nx;
-  const auto terms = ordo::ReadPairTerms(alpha_pairs.data(), npairs, ntraining, "alpha_pairs");
+  const ordo::TrainedPairModel model{x_training.data(), nx, ntraining,
+                                     ordo::ReadPairTerms(alpha_pairs.data(), npairs, ntraining, "alpha_pairs"),
+                                     ordo::Kernel::FromSelector(kernel, kernelParam, 2.0)};
   std::vector<double> f(neval, -7.0);
-  ordo::EvaluatePairs(x_training.data(), x_eval.data(), neval, nx, ntraining, terms, {}, kernel, kernelParam, 2.0,
-                      f.data());
+  ordo::EvaluatePairs(model, {}, x_eval.data(), neval, f.data());
   return f;
 }
 
@@ -90,8 +91,8 @@ TEST(OrdoplexCrossCheck, ChainOfPairsMatchesOrdofitAndOrdoeval) {
     std::vector<double> fresh(nx * 10);
     for (double& v : fresh) v = 1.5 * value(rng);
     std::vector<double> want(10);
-    ordo::EvaluateRanking(enc1.data(), fresh.data(), 10, nx, N, alpha.data(), {}, ordo::kGaussianKernel, scale1, 0,
-                          want.data());
+    ordo::EvaluateRanking({enc1.data(), nx, N, alpha.data(), ordo::Kernel::FromSelector(ordo::kGaussianKernel, scale1, 0)},
+                          {}, fresh.data(), 10, want.data());
     const auto got = Evaluate(enc2, fresh, nx, ap, static_cast<int>(npairs), ordo::kGaussianKernel, scale2);
     for (int i = 0; i < 10; ++i) EXPECT_NEAR(got[i], want[i], 1e-9 * std::max(1.0, std::fabs(want[i]))) << i;
   }

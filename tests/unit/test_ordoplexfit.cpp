@@ -13,7 +13,7 @@
 namespace {
 
 using ordo::OptimizePairs;
-using ordo::TrainedPairs;
+using ordo::PairSolution;
 
 // The optimizer as its formulas read: dense pair matrix, K(a, c) at a*N + c.
 struct PlainResult {
@@ -77,7 +77,7 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-void ExpectMatchesPlain(const TrainedPairs& got, const PlainResult& want, const char* what) {
+void ExpectMatchesPlain(const PairSolution& got, const PlainResult& want, const char* what) {
   ASSERT_EQ(got.pairs.size(), want.alpha.size()) << what;
   for (std::size_t t = 0; t < got.pairs.size(); ++t) {
     EXPECT_EQ(got.pairs[t].better, want.better[t]) << what << " pair " << t;
@@ -107,8 +107,8 @@ TEST(OrdoplexfitOptimizer, DenseAndOnTheFlyGiveThePlainBits) {
       // The longer budget lets the steps settle, so the early end is taken.
       for (const int niter : {5 * N * N + 3, 300 * N * N + 1}) {
         const PlainResult want = PlainOptimizePairs(K, N, P, C, niter);
-        const TrainedPairs dense = OptimizePairs(K.data(), N, P.data(), C.data(), niter, std::size_t{1} << 40);
-        const TrainedPairs onTheFly = OptimizePairs(K.data(), N, P.data(), C.data(), niter, 0);
+        const PairSolution dense = OptimizePairs(K.data(), N, P.data(), C.data(), niter, std::size_t{1} << 40);
+        const PairSolution onTheFly = OptimizePairs(K.data(), N, P.data(), C.data(), niter, 0);
         EXPECT_TRUE(dense.densePairMatrix);
         EXPECT_TRUE(onTheFly.densePairMatrix == want.alpha.empty());
         ExpectMatchesPlain(dense, want, "dense");
@@ -130,7 +130,7 @@ TEST(OrdoplexfitOptimizer, CollectsColumnByColumnWithTheirBoundsAndMargins) {
   P[1 + 0 * N] = -0.0, C[1 + 0 * N] = 7.0;
   const auto K = GaussianGram({0, 1, 3}, N, 1);
   for (int niter : {0, -4}) {
-    const TrainedPairs r = OptimizePairs(K.data(), N, P.data(), C.data(), niter);
+    const PairSolution r = OptimizePairs(K.data(), N, P.data(), C.data(), niter);
     ASSERT_EQ(r.pairs.size(), 3u);
     const int want[3][2] = {{0, 2}, {1, 0}, {2, 1}};
     const double bounds[3] = {4.0, 5.0, 6.0};
@@ -160,7 +160,7 @@ TEST(OrdoplexfitOptimizer, ClampsAndDegenerateConstraints) {
   // A point paired with itself: qSelf is exactly 0. Positive margin: infinite
   // candidate clamped to the bound, no move. Negative margin: to 0.0.
   std::vector<double> P = {1.0, 0, 0, 0}, C = {2.0, 0, 0, 0};
-  TrainedPairs r = OptimizePairs(K.data(), 2, P.data(), C.data(), 4);
+  PairSolution r = OptimizePairs(K.data(), 2, P.data(), C.data(), 4);
   EXPECT_EQ(r.pairs[0].qSelf, 0.0);
   EXPECT_EQ(r.alpha[0], 2.0);
   P[0] = -1.0;

@@ -108,20 +108,28 @@ TEST(Learning, RoundTripRespectsTheTrainingOrder) {
     prep.x_min = m.x_min.data();
     prep.x_max = m.x_max.data();
     std::vector<double> score(N);
-    EvaluateRanking(m.x_encoded.data(), ranked.data(), N, nx, N, m.alpha.data(), prep, 0, m.kernelScale, 0.0,
-                    score.data());
+    EvaluateRanking({m.x_encoded.data(), nx, N, m.alpha.data(), ordo::Kernel::FromSelector(0, m.kernelScale, 0.0)},
+                    prep, ranked.data(), N, score.data());
     for (int p = 0; p + 1 < N; ++p) EXPECT_GT(score[p], score[p + 1]) << "pair " << p;
   }
 }
 
+// A zero coefficient removes its pair even where the kernel is not finite (a
+// NaN training point); a NaN coefficient counts; no pair gives 0.
 TEST(RankingEvaluation, ZeroCoefficientRemovesItsPair) {
-  const double row[] = {1.0, NAN, 0.5, 0.25};
+  const double x[] = {0.0, NAN, 1.0, 2.0}, z[] = {0.5};
   const double alpha[] = {0.0, 0.0, 2.0};
-  EXPECT_EQ(ordo::RankingSum(row, alpha, 4), 0.5);
+  const ordo::Kernel k = ordo::Kernel::FromSelector(0, 1.0, 0.0);
+  double f = -1;
+  EvaluateRanking({x, 1, 4, alpha, k}, {}, z, 1, &f);
+  EXPECT_EQ(f, 2.0 * (std::exp(-0.25) - std::exp(-2.25)));
   const double nanAlpha[] = {0.0, 0.0, NAN};
-  EXPECT_TRUE(std::isnan(ordo::RankingSum(row, nanAlpha, 4)));
-  EXPECT_EQ(ordo::RankingSum(row, alpha, 1), 0.0);
-  EXPECT_EQ(ordo::RankingSum(row, alpha, 0), 0.0);
+  EvaluateRanking({x, 1, 4, nanAlpha, k}, {}, z, 1, &f);
+  EXPECT_TRUE(std::isnan(f));
+  for (int n : {0, 1}) {
+    EvaluateRanking({x, 1, n, alpha, k}, {}, z, 1, &f);
+    EXPECT_EQ(f, 0.0);
+  }
 }
 
 TEST(RankingEvaluation, MatchesTheModelFormula) {
@@ -132,7 +140,8 @@ TEST(RankingEvaluation, MatchesTheModelFormula) {
   const std::vector<double> original = q;
   const double scale = 1.7;
   std::vector<double> f(3);
-  EvaluateRanking(xt.data(), q.data(), 3, nx, N, alpha.data(), QueryPreparation{}, 0, scale, 0, f.data());
+  const ordo::TrainedRanking model{xt.data(), nx, N, alpha.data(), ordo::Kernel::FromSelector(0, scale, 0)};
+  EvaluateRanking(model, QueryPreparation{}, q.data(), 3, f.data());
   for (int i = 0; i < 3; ++i) {
     double k[N];
     for (int j = 0; j < N; ++j) k[j] = std::exp(-(ordo::DistPow2_Euclidean(&q[i * nx], &xt[j * nx], nx) / scale));
@@ -144,14 +153,15 @@ TEST(RankingEvaluation, MatchesTheModelFormula) {
   prep.normalize = true;
   prep.x_min = lo;
   prep.x_max = hi;
-  EvaluateRanking(xt.data(), q.data(), 3, nx, N, alpha.data(), prep, 0, scale, 0, f.data());
+  EvaluateRanking(model, prep, q.data(), 3, f.data());
   EXPECT_EQ(q, original);
   // One-point form: Gaussian with the given divisor, encoding when asked.
   const double M[] = {1, 0, 0, 1}, c[] = {0, 0};
   EXPECT_EQ(ordo::EvaluatePoint(xt.data(), &q[2], nx, N, alpha.data(), scale, M, c, 1),
             ordo::EvaluatePoint(xt.data(), &q[2], nx, N, alpha.data(), scale, nullptr, nullptr, 0));
   // Any other kernel is the constant -1: every difference vanishes.
-  EvaluateRanking(xt.data(), q.data(), 3, nx, N, alpha.data(), QueryPreparation{}, 7, scale, 0, f.data());
+  EvaluateRanking({xt.data(), nx, N, alpha.data(), ordo::Kernel::FromSelector(7, scale, 0)}, QueryPreparation{},
+                  q.data(), 3, f.data());
   EXPECT_EQ(f, std::vector<double>(3, 0.0));
 }
 

@@ -16,8 +16,9 @@ std::vector<double> Evaluate(const std::vector<double>& x_training, const std::v
   const int ntraining = static_cast<int>(alpha.size());
   const int neval = nx > 0 ? static_cast<int>(x_eval.size()) / nx : 0;
   std::vector<double> f(neval, -99.0);
-  ordo::EvaluateRegression(x_training.data(), x_eval.data(), neval, nx, ntraining, alpha.data(), bias, prep, kernel,
-                           kernelParam, poly_power, f.data());
+  const ordo::TrainedRegression model{x_training.data(), nx, ntraining, alpha.data(), bias,
+                                      ordo::Kernel::FromSelector(kernel, kernelParam, poly_power)};
+  ordo::EvaluateRegression(model, prep, x_eval.data(), neval, f.data());
   return f;
 }
 

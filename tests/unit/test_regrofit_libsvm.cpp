@@ -99,10 +99,10 @@ TEST(RegressionPeer, AgreesWithLibsvmOnTheSameDual) {
   // for that, while a wrong step, bias or kernel moves predictions far more.
   const ordo::QueryPreparation none;
   std::vector<double> fTrain(n), fFresh(nfresh);
-  ordo::EvaluateRegression(xe.data(), x.data(), n, kDim, n, alpha.data(), bias, none, ordo::kGaussianKernel, scale,
-                           0.0, fTrain.data());
-  ordo::EvaluateRegression(xe.data(), xf.data(), nfresh, kDim, n, alpha.data(), bias, none, ordo::kGaussianKernel,
-                           scale, 0.0, fFresh.data());
+  const ordo::TrainedRegression model{xe.data(), kDim, n, alpha.data(), bias,
+                                      ordo::Kernel::FromSelector(ordo::kGaussianKernel, scale, 0.0)};
+  ordo::EvaluateRegression(model, none, x.data(), n, fTrain.data());
+  ordo::EvaluateRegression(model, none, xf.data(), nfresh, fFresh.data());
   for (int i = 0; i < n; ++i) EXPECT_NEAR(fTrain[i], libTrain[i], 1e-4) << "training point " << i;
   for (int i = 0; i < nfresh; ++i) EXPECT_NEAR(fFresh[i], libFresh[i], 1e-4) << "fresh point " << i;
 
