@@ -41,6 +41,25 @@ class PreparedQuery {
   std::vector<double> centred_;
 };
 
+// The training points a model's sum reads: `columns` lists the j < ntraining
+// with needed(j) in increasing order, and slot[j] is j's place in that list.
+struct ColumnList {
+  std::vector<int> columns;
+  std::vector<int> slot;  // meaningful where needed(j)
+};
+
+template <class Needed>
+ColumnList NeededColumns(std::size_t ntraining, Needed needed) {
+  ColumnList list;
+  list.slot.assign(ntraining, -1);
+  for (std::size_t j = 0; j < ntraining; ++j)
+    if (needed(j)) {
+      list.slot[j] = static_cast<int>(list.columns.size());
+      list.columns.push_back(static_cast<int>(j));
+    }
+  return list;
+}
+
 // Query points per tile: the kernel values of a tile are computed together
 // (the distance sums of its points side by side in vector lanes), then the
 // evaluator's sums run over the tile's points side by side.

@@ -23,14 +23,10 @@ void EvaluateRanking(const TrainedRanking& model, const QueryPreparation& prep, 
   const double* alpha = model.alpha;
   // The kernel is needed only at the ends of pairs with a non-zero coefficient.
   const std::size_t n = CountOf(model.ntraining);
-  std::vector<int> slot = AllocateArray<int>(n);
-  std::vector<int> columns;
-  for (std::size_t j = 0; j < n; ++j)
-    if ((j + 1 < n && alpha[j] != 0) || (j > 0 && alpha[j - 1] != 0)) {
-      slot[j] = static_cast<int>(columns.size());
-      columns.push_back(static_cast<int>(j));
-    }
-  ForEachQueryTile(model.points, x_eval, neval, model.nx, prep, model.kernel, columns,
+  const ColumnList list = NeededColumns(
+      n, [&](std::size_t j) { return (j + 1 < n && alpha[j] != 0) || (j > 0 && alpha[j - 1] != 0); });
+  const std::vector<int>& slot = list.slot;
+  ForEachQueryTile(model.points, x_eval, neval, model.nx, prep, model.kernel, list.columns,
                    [&](std::size_t first, std::size_t count, const double* values) {
                      // The sum over the pairs for each query point of the tile, side by side.
                      double s[kQueryTile];

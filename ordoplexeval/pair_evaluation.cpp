@@ -10,16 +10,11 @@ void EvaluatePairs(const TrainedPairModel& model, const QueryPreparation& prep, 
                    double* result) {
   const std::vector<PairTerm>& terms = model.terms;
   // The kernel is needed only at the points the triples name.
-  std::vector<int> slot = AllocateArray<int>(CountOf(model.ntraining));
   std::vector<char> used = AllocateArray<char>(CountOf(model.ntraining));
   for (const PairTerm& term : terms) used[term.better] = used[term.worse] = 1;
-  std::vector<int> columns;
-  for (std::size_t j = 0; j < used.size(); ++j)
-    if (used[j] != 0) {
-      slot[j] = static_cast<int>(columns.size());
-      columns.push_back(static_cast<int>(j));
-    }
-  ForEachQueryTile(model.points, x_eval, neval, model.nx, prep, model.kernel, columns,
+  const ColumnList list = NeededColumns(used.size(), [&](std::size_t j) { return used[j] != 0; });
+  const std::vector<int>& slot = list.slot;
+  ForEachQueryTile(model.points, x_eval, neval, model.nx, prep, model.kernel, list.columns,
                    [&](std::size_t first, std::size_t count, const double* values) {
                      // The sum over the triples for each query point of the tile, side by side.
                      double s[kQueryTile];

@@ -14,9 +14,8 @@ void EvaluateRegression(const TrainedRegression& model, const QueryPreparation& 
   const double* alpha = model.alpha;
   const double bias = model.bias;
   // Only the terms with a non-zero coefficient (the support vectors) count.
-  std::vector<int> columns;
-  for (std::size_t j = 0; j < CountOf(model.ntraining); ++j)
-    if (alpha[j] != 0) columns.push_back(static_cast<int>(j));
+  const std::vector<int> columns =
+      NeededColumns(CountOf(model.ntraining), [&](std::size_t j) { return alpha[j] != 0; }).columns;
   ForEachQueryTile(model.points, x_eval, neval, model.nx, prep, model.kernel, columns,
                    [&](std::size_t first, std::size_t count, const double* values) {
                      double s[kQueryTile];
