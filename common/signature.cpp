@@ -18,7 +18,7 @@ std::string InputLabel(int index, const char* name) {
 const double* CallArgs::Array(int index) const { return Length(index) > 0 ? raw_[index].data : nullptr; }
 
 std::size_t CallArgs::Length(int index) const {
-  const LengthRule rule = specs_[index].length;
+  const LengthRule rule = table_[index].length;
   return rule != nullptr ? rule(*this) : raw_[index].count;
 }
 
@@ -40,22 +40,22 @@ std::string Shown(double v) {
 
 // Reads input `index` as its kind demands, in place: an integer's value is
 // truncated toward zero.
-void ReadInput(const ArgSpec& spec, int index, RawArg& raw) {
-  const std::string label = InputLabel(index, spec.name);
-  if (spec.kind == ArgKind::kArray) {
+void ReadInput(const ArgSpec& input, int index, RawArg& raw) {
+  const std::string label = InputLabel(index, input.name);
+  if (input.kind == ArgKind::kArray) {
     if (!raw.doubleArray)
       throw InputError("notDouble", label + " must be a real, non-sparse double array; got " + raw.given);
     return;
   }
   if (!raw.scalar)
     throw InputError("notScalar", label + " must be a real numeric or logical scalar; got " + raw.given);
-  if (spec.kind == ArgKind::kScalar) return;
+  if (input.kind == ArgKind::kScalar) return;
   const double v = raw.value;
   if (!(std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0))
     throw InputError("badInteger",
                      label + " must be finite and within the range of int (-2147483648 to 2147483647); got " + Shown(v));
   raw.value = std::trunc(v);
-  if (spec.kind == ArgKind::kCount && raw.value < 0)
+  if (input.kind == ArgKind::kCount && raw.value < 0)
     throw InputError("negativeCount", label + " must not be negative; got " + Shown(raw.value));
 }
 
@@ -85,16 +85,16 @@ bool Used(const Signature::Switches& sw, const CallArgs& args, FiniteRule rule) 
 }
 
 void RequireFiniteInput(const Signature& sig, const CallArgs& args, int index) {
-  const ArgSpec& spec = args.Spec(index);
-  if (!Used(sig.switches, args, spec.finite)) return;
-  const std::string label = InputLabel(index, spec.name);
-  if (spec.kind != ArgKind::kArray) {
+  const ArgSpec& input = args.Input(index);
+  if (!Used(sig.switches, args, input.finite)) return;
+  const std::string label = InputLabel(index, input.name);
+  if (input.kind != ArgKind::kArray) {
     RequireFinite(label.c_str(), args.Scalar(index));
     return;
   }
   const double* data = args.Array(index);
   const std::size_t n = args.Length(index);
-  switch (spec.finite) {
+  switch (input.finite) {
     case FiniteRule::kBounds: RequireBounds(label.c_str(), data, n); break;
     case FiniteRule::kStatedBounds: RequireStatedBounds(label.c_str(), data, args.Array(sig.switches.margins), n); break;
     case FiniteRule::kPairCoefficients: RequireFiniteEvery(label.c_str(), data, n / 3, 2, 3); break;

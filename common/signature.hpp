@@ -71,7 +71,7 @@ struct RawArg {
 // The validated inputs of one call, by position (0-based).
 class CallArgs {
  public:
-  CallArgs(const std::vector<ArgSpec>& specs, const std::vector<RawArg>& raw) : specs_(specs), raw_(raw) {}
+  CallArgs(const std::vector<ArgSpec>& table, const std::vector<RawArg>& raw) : table_(table), raw_(raw) {}
   int Int(int index) const { return static_cast<int>(raw_[index].value); }
   double Scalar(int index) const { return raw_[index].value; }
   // The data of an array input; null when the call does not read it (length 0).
@@ -80,10 +80,10 @@ class CallArgs {
   std::size_t Rows(int index) const { return raw_[index].rows; }
   std::size_t Columns(int index) const { return raw_[index].cols; }
   int inputs() const { return static_cast<int>(raw_.size()); }
-  const ArgSpec& Spec(int index) const { return specs_[index]; }
+  const ArgSpec& Input(int index) const { return table_[index]; }
 
  private:
-  const std::vector<ArgSpec>& specs_;
+  const std::vector<ArgSpec>& table_;
   const std::vector<RawArg>& raw_;
 };
 

@@ -38,8 +38,8 @@ Signature Make() {
 
 const FunctionSpec& OrderlossFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec spec{"orderloss", {&sig}, "2 inputs"};
-  return spec;
+  static const FunctionSpec function{"orderloss", {&sig}, "2 inputs"};
+  return function;
 }
 
 }  // namespace ordo

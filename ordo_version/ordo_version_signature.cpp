@@ -25,8 +25,8 @@ Signature Make() {
 
 const FunctionSpec& OrdoVersionFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec spec{"ordo_version", {&sig}, "no input"};
-  return spec;
+  static const FunctionSpec function{"ordo_version", {&sig}, "no input"};
+  return function;
 }
 
 }  // namespace ordo

@@ -100,9 +100,9 @@ Signature MakePoint() {
 const FunctionSpec& OrdoevalFunction() {
   static const Signature matrixForm = MakeMatrix();
   static const Signature pointForm = MakePoint();
-  static const FunctionSpec spec{
+  static const FunctionSpec function{
       "ordoeval", {&matrixForm, &pointForm}, "16 inputs (matrix of points) or 9 inputs (one point)"};
-  return spec;
+  return function;
 }
 
 }  // namespace ordo

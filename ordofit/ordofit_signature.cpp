@@ -151,9 +151,9 @@ Signature MakeCompact() {
 const FunctionSpec& OrdofitFunction() {
   static const Signature full = MakeFull();
   static const Signature compact = MakeCompact();
-  static const FunctionSpec spec{
+  static const FunctionSpec function{
       "ordofit", {&full, &compact}, "15 inputs (full form), or 13 or 14 inputs (compact form, 14 with a seed)"};
-  return spec;
+  return function;
 }
 
 }  // namespace ordo

@@ -64,8 +64,8 @@ Signature Make() {
 
 const FunctionSpec& OrdoplexevalFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec spec{"ordoplexeval", {&sig}, "14 inputs"};
-  return spec;
+  static const FunctionSpec function{"ordoplexeval", {&sig}, "14 inputs"};
+  return function;
 }
 
 }  // namespace ordo

@@ -70,8 +70,8 @@ Signature Make() {
 
 const FunctionSpec& OrdoplexfitFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec spec{"ordoplexfit", {&sig}, "15 inputs"};
-  return spec;
+  static const FunctionSpec function{"ordoplexfit", {&sig}, "15 inputs"};
+  return function;
 }
 
 }  // namespace ordo

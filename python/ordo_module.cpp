@@ -178,7 +178,7 @@ std::vector<py::handle> PlaceInputs(const FunctionSpec& function, const Signatur
       if (name == sig.inputs[i].name) index = static_cast<int>(i);
     if (index < 0) {
       std::string names;
-      for (const ArgSpec& spec : sig.inputs) names += std::string(names.empty() ? "" : ", ") + spec.name;
+      for (const ArgSpec& input : sig.inputs) names += std::string(names.empty() ? "" : ", ") + input.name;
       Raise(PyExc_TypeError, function.name, "keyword",
             "no input named '" + name + "' in the form of " + std::to_string(n) + " inputs (" + names + ")");
     }
@@ -267,10 +267,10 @@ class PySink : public OutputSink {
     return slots_[slot];
   }
 
-  static py::object Value(Slot& s, const OutputSpec& spec) {
+  static py::object Value(Slot& s, const OutputSpec& output) {
     switch (s.kind) {
       case Slot::kMatrix: {
-        if (spec.number && s.rows * s.cols == 1) return py::float_(s.block[0]);
+        if (output.number && s.rows * s.cols == 1) return py::float_(s.block[0]);
         // The numpy array takes the block over: column-major, rows-by-cols.
         py::capsule owner(s.block.get(), [](void* p) { std::free(p); });
         s.block.release();
@@ -399,23 +399,23 @@ py::list Functions() {
       const CallArgs exampleArgs(sig->inputs, examples);
       py::list inputs;
       for (std::size_t i = 0; i < sig->inputs.size(); ++i) {
-        const ArgSpec& spec = sig->inputs[i];
+        const ArgSpec& arg = sig->inputs[i];
         py::dict input;
-        input["name"] = spec.name;
-        input["kind"] = KindName(spec.kind);
-        input["description"] = spec.description;
-        if (spec.kind == ArgKind::kArray)
+        input["name"] = arg.name;
+        input["kind"] = KindName(arg.kind);
+        input["description"] = arg.description;
+        if (arg.kind == ArgKind::kArray)
           input["example_length"] = exampleArgs.Length(static_cast<int>(i));
         else
-          input["example"] = spec.example;
+          input["example"] = arg.example;
         inputs.append(input);
       }
       py::list outputs;
-      for (const OutputSpec& spec : sig->outputs) {
+      for (const OutputSpec& out : sig->outputs) {
         py::dict output;
-        output["name"] = spec.name;
-        output["description"] = spec.description;
-        output["number"] = spec.number;
+        output["name"] = out.name;
+        output["description"] = out.description;
+        output["number"] = out.number;
         outputs.append(output);
       }
       py::dict form;

@@ -46,8 +46,8 @@ Signature Make() {
 
 const FunctionSpec& RegroevalFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec spec{"regroeval", {&sig}, "14 inputs"};
-  return spec;
+  static const FunctionSpec function{"regroeval", {&sig}, "14 inputs"};
+  return function;
 }
 
 }  // namespace ordo

@@ -69,8 +69,8 @@ Signature Make() {
 
 const FunctionSpec& RegrofitFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec spec{"regrofit", {&sig}, "16 inputs"};
-  return spec;
+  static const FunctionSpec function{"regrofit", {&sig}, "16 inputs"};
+  return function;
 }
 
 }  // namespace ordo

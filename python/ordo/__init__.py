@@ -36,9 +36,9 @@ from . import _ordo
 from .estimators import NotFittedError, PairRankingModel, RankingModel, RegressionModel
 
 
-def _describe(spec):
+def _describe(entry):
     lines = []
-    for form in spec["forms"]:
+    for form in entry["forms"]:
         names = [i["name"] for i in form["inputs"]]
         required = form["required"]
         shown = ", ".join(names[:required])
@@ -46,10 +46,10 @@ def _describe(spec):
             shown += "[, " + ", ".join(names[required:]) + "]"
         outputs = [o["name"] for o in form["outputs"]]
         result = outputs[0] if len(outputs) == 1 else "(" + ", ".join(outputs) + ")"
-        lines.append("%s(%s) -> %s" % (spec["name"], shown, result))
-    lines += ["", "Takes " + spec["expected"] + "."]
-    for k, form in enumerate(spec["forms"]):
-        if len(spec["forms"]) > 1:
+        lines.append("%s(%s) -> %s" % (entry["name"], shown, result))
+    lines += ["", "Takes " + entry["expected"] + "."]
+    for k, form in enumerate(entry["forms"]):
+        if len(entry["forms"]) > 1:
             lines += ["", "Form %d, %d inputs:" % (k + 1, len(form["inputs"]))]
         lines += ["", "Inputs:"]
         for i in form["inputs"]:
@@ -60,8 +60,8 @@ def _describe(spec):
     return "\n".join(lines)
 
 
-def _bind(spec):
-    name = spec["name"]
+def _bind(entry):
+    name = entry["name"]
     call = _ordo.call
 
     def function(*args, **kwargs):
@@ -69,11 +69,11 @@ def _bind(spec):
 
     function.__name__ = function.__qualname__ = name
     function.__module__ = __name__
-    function.__doc__ = _describe(spec)
+    function.__doc__ = _describe(entry)
     return function
 
 
-_FUNCTIONS = {spec["name"]: spec for spec in _ordo.functions()}
+_FUNCTIONS = {entry["name"]: entry for entry in _ordo.functions()}
 for _name, _spec in _FUNCTIONS.items():
     if _name != "ordo_version":
         globals()[_name] = _bind(_spec)

@@ -15,14 +15,14 @@ def valid_call(form, ninputs, rng):
     set nx-by-ntraining), filled with values in [0.1, 1)."""
     inputs = form["inputs"]
     args = []
-    for i, spec in enumerate(inputs[:ninputs]):
-        if spec["kind"] != "array":
-            args.append(spec["example"])
+    for i, entry in enumerate(inputs[:ninputs]):
+        if entry["kind"] != "array":
+            args.append(entry["example"])
         elif i == form["points"]:
             shape = (int(inputs[form["nx"]]["example"]), int(inputs[form["ntraining"]]["example"]))
             args.append(rng.uniform(0.1, 1.0, shape))
         else:
-            args.append(rng.uniform(0.1, 1.0, spec["example_length"]))
+            args.append(rng.uniform(0.1, 1.0, entry["example_length"]))
     return args
 
 
@@ -50,10 +50,10 @@ def random_value(rng):
 def test_every_function_returns_or_raises_its_own_error():
     rng = np.random.RandomState(2026)
     targets = []
-    for spec in _ordo.functions():
-        for form in spec["forms"]:
+    for entry in _ordo.functions():
+        for form in entry["forms"]:
             for n in range(form["required"], len(form["inputs"]) + 1):
-                targets.append((spec["name"], form, n))
+                targets.append((entry["name"], form, n))
     assert len(targets) == 11  # the 8 functions' 10 argument lists, the seed optional in one
     outcomes = {"returned": 0, "raised": 0}
     for name, form, n in targets:
@@ -86,7 +86,7 @@ def test_every_function_returns_or_raises_its_own_error():
 
 
 def test_the_functions_of_the_module_are_those_of_the_tables():
-    names = {spec["name"] for spec in _ordo.functions()}
+    names = {entry["name"] for entry in _ordo.functions()}
     assert names == {"ordofit", "ordoeval", "regrofit", "regroeval", "ordoplexfit", "ordoplexeval", "orderloss",
                      "ordo_version"}
     for name in names - {"ordo_version"}:

@@ -29,9 +29,9 @@ Args ValidCall(const ordo::Signature& sig, int ninputs, std::mt19937& rng) {
   const ordo::CallArgs lengths(sig.inputs, raw);
   Args args;
   for (int i = 0; i < ninputs; ++i) {
-    const ordo::ArgSpec& spec = sig.inputs[i];
-    if (spec.kind != ordo::ArgKind::kArray) {
-      args.push_back(shim::Scalar(spec.example));
+    const ordo::ArgSpec& input = sig.inputs[i];
+    if (input.kind != ordo::ArgKind::kArray) {
+      args.push_back(shim::Scalar(input.example));
       continue;
     }
     std::size_t rows = lengths.Length(i), cols = 1;
