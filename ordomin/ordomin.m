@@ -15,7 +15,9 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %   freshly evaluated generation, which it has not seen, decides how many
 %   generations in a row may then be ranked by the model (ORDOEVAL) alone,
 %   without calling fun: up to 20 when it ranks well, none when its smoothed
-%   error is 0.3 or more. Any model failure falls back to plain generations.
+%   error is 0.3 or more. Any model failure falls back to plain generations;
+%   Ctrl-C during a model call ends the run with that module's
+%   <module>:interrupted error.
 %
 %   Inputs:
 %     fun     function handle; fun(x) with x an n-by-1 column returns a real
@@ -88,6 +90,8 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %     fprintf ('%d evaluations with the model, %d without\n', evals, evals_plain);
 %
 %   See also ORDOFIT, ORDOEVAL, ORDERLOSS.
+%
+%   ordo @ORDO_VERSION@
 
   if nargin < 3 || nargin > 4
     error ('ordomin:nargin', 'ordomin takes 3 or 4 inputs (fun, x0, sigma0, opts), got %d', nargin);

@@ -31,8 +31,9 @@
 %! v = ordo_version ();
 %! modules = dir (fullfile (fileparts (which ("ordo_version")), "*.mex"));
 %! assert (any (strcmp ({modules.name}, "ordofit.mex")));
-%! for i = 1:numel (modules)
-%!   [~, name] = fileparts (modules(i).name);
+%! names = [cellfun(@(m) m(1:end-4), {modules.name}, "UniformOutput", false), {"ordomin"}];
+%! for i = 1:numel (names)
+%!   name = names{i};
 %!   text = evalc (sprintf ("help %s", name));
 %!   assert (! isempty (regexp (text, ['\n\s*ordo ' regexptranslate('escape', v) '\s*\n'], 'once')), name);
 %! end
