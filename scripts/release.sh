@@ -13,9 +13,6 @@ version=$(head -n 1 "$root/VERSION" | tr -d '[:space:]')
 # The version is held in VERSION; the release notes and the citation must agree.
 grep -q "^version: \"$version\"\$" "$root/CITATION.cff" || { echo "CITATION.cff does not give version $version" >&2; exit 1; }
 grep -q "^# ordo $version\$" "$root/NEWS.md" || { echo "NEWS.md has no section '# ordo $version'" >&2; exit 1; }
-if grep -q "if merged in time" "$root/NEWS.md"; then
-  echo "warning: NEWS.md still lists what may or may not be merged in time; amend it" >&2
-fi
 "$root/scripts/build.sh"
 tarball=$("$root/scripts/package.sh" "$root/dist")
 bash "$root/tests/package/test_package.sh" "$root/build/mex" "$tarball"
