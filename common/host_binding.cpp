@@ -1,6 +1,7 @@
 #include "host_binding.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 

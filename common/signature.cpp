@@ -5,7 +5,7 @@
 
 #include "checks.hpp"
 #include "errors.hpp"
-#include "kernels.hpp"
+#include "kernel.hpp"
 #include "memory.hpp"
 #include "scratch.hpp"
 
