@@ -7,7 +7,8 @@ set -euo pipefail
 # gnuplot and fonts: the demo's plot, drawn without a display.
 packages=(build-essential cmake libgtest-dev octave liboctave-dev libsvm-tools python3
           python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-sklearn
-          python3-pip python3-setuptools python3-wheel
+          python3-pip python3-setuptools python3-wheel python3-venv
+          libeigen3-dev python3-distributed python3-matplotlib python3-pandas
           gnuplot-nox fonts-freefont-otf)
 
 missing=()
