@@ -24,6 +24,7 @@
 
 #include "interrupt.hpp"
 #include "parallel.hpp"
+#include "regression_bias.hpp"
 #include "scratch.hpp"
 
 #if ORDO_SSE2_PATHS
@@ -480,32 +481,8 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
   if (steps != nullptr) *steps = outcome.taken;
 
   const std::vector<double>& beta = states[0].beta;
-  const double* gradAbove = P.grad;
-  const double* gradBelow = P.grad + P.padded;
-  // The constant term: mean gradient over the free variables; without any,
-  // the midpoint between the bounded above-tube and below-tube extremes.
-  double sum = 0.0;
-  std::size_t count = 0;
-  double upperSet = -kSentinel, lowerSet = kSentinel;
-  for (std::size_t m = 0; m < N; ++m) {
-    if (beta[m] > 0.0) {
-      if (beta[m] < C_bounds[m]) {
-        sum += gradAbove[m];
-        count += 1;
-      } else if (gradAbove[m] > upperSet) {
-        upperSet = gradAbove[m];
-      }
-    }
-    if (beta[N + m] < 0.0) {
-      if (beta[N + m] > -C_bounds[m]) {
-        sum += gradBelow[m];
-        count += 1;
-      } else if (gradBelow[m] < lowerSet) {
-        lowerSet = gradBelow[m];
-      }
-    }
-  }
-  *bias = count > 0 ? sum / static_cast<double>(count) : (upperSet + lowerSet) * 0.5;
+  // niter <= 0 asks for no training: the zero model, bias 0.
+  if (niter > 0) *bias = RegressionBias(N, beta.data(), beta.data() + N, P.grad, P.grad + P.padded, C_bounds);
 
   for (std::size_t m = 0; m < N; ++m) alpha[m] = beta[m] + beta[N + m];
 }

@@ -73,28 +73,39 @@ inline void OptimizeRegression(int n, const double* K, const double* y, double e
   }
   if (steps) *steps = counter;
 
+  // The constant term: the mean gradient of the free variables; without
+  // any, the midpoint of the limits that the variables at a bound set
+  // (b >= grad where the variable may only rise, b <= grad where it may only
+  // fall), over the points with C > 0.
   double sum = 0.0;
   int count = 0;
-  double upperSet = -1e100, lowerSet = 1e100;
+  double largestLower = 0.0, smallestUpper = 0.0;
+  int lowers = 0, uppers = 0;
   for (int m = 0; m < n; ++m) {
-    if (beta[m] > 0.0) {
-      if (beta[m] < C[m]) {
-        sum += grad[m];
+    if (!(C[m] > 0.0)) continue;
+    for (int k : {m, n + m}) {
+      if (beta[k] > lowerBound[k] && beta[k] < upperBound[k]) {
+        sum += grad[k];
         count += 1;
-      } else if (grad[m] > upperSet) {
-        upperSet = grad[m];
-      }
-    }
-    if (beta[n + m] < 0.0) {
-      if (beta[n + m] > -C[m]) {
-        sum += grad[n + m];
-        count += 1;
-      } else if (grad[n + m] < lowerSet) {
-        lowerSet = grad[n + m];
+      } else if (beta[k] <= lowerBound[k]) {
+        if (lowers == 0 || grad[k] > largestLower) largestLower = grad[k];
+        lowers += 1;
+      } else {
+        if (uppers == 0 || grad[k] < smallestUpper) smallestUpper = grad[k];
+        uppers += 1;
       }
     }
   }
-  *bias = count > 0 ? sum / count : (upperSet + lowerSet) * 0.5;
+  if (niter > 0) {
+    if (count > 0)
+      *bias = sum / count;
+    else if (lowers > 0 && uppers > 0)
+      *bias = (largestLower + smallestUpper) * 0.5;
+    else if (lowers > 0)
+      *bias = largestLower;
+    else if (uppers > 0)
+      *bias = smallestUpper;
+  }
   for (int m = 0; m < n; ++m) alpha[m] = beta[m] + beta[n + m];
 }
 

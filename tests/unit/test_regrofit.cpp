@@ -11,6 +11,7 @@
 #include "optimize_regression.hpp"
 #include "parallel.hpp"
 #include "reference_regression.hpp"
+#include "regression_bias.hpp"
 #include "regression_learning.hpp"
 
 namespace {
@@ -63,12 +64,44 @@ TEST(OptimizeRegression, WorkedExampleReachesTheTubeEdges) {
 
 TEST(OptimizeRegression, WorkedExampleWithClampedStep) {
   // The first step is cut to 0.3; the next gap 0.25 - 0.75 is negative. No
-  // variable is free: bias = (upperSet 0.75 + lowerSet 0.25) / 2.
+  // variable is free; grad = (0.05, 0.75, 0.25, 0.95). Point 0's variables
+  // may only rise (b >= 0.05, b >= 0.25), point 1's only fall (b <= 0.75,
+  // b <= 0.95): bias = (0.25 + 0.75) / 2.
   const Result r = Optimize(2, kTwoPoints, {0.0, 1.0}, 0.1, {0.3, 0.3}, 0.001, 100);
   EXPECT_EQ(r.steps, 1);
   EXPECT_DOUBLE_EQ(r.alpha[0], -0.3);
   EXPECT_DOUBLE_EQ(r.alpha[1], 0.3);
   EXPECT_DOUBLE_EQ(r.bias, 0.5);
+}
+
+// The constant term without a free variable: the limits that the variables
+// at their bounds set, over the points with C > 0.
+TEST(RegressionBias, MidpointOfTheLimitsOrTheOneLimitThereIs) {
+  const double C[] = {1.0, 1.0, 0.0};
+  // Point 0 at +C (b <= 2 above, b <= 9 below), point 1 at -C (b >= -1
+  // above, b >= 0.5 below), point 2 bound to 0: ignored.
+  {
+    const double above[] = {1.0, 0.0, 0.0}, below[] = {0.0, -1.0, 0.0};
+    const double gAbove[] = {2.0, -1.0, 100.0}, gBelow[] = {9.0, 0.5, -100.0};
+    EXPECT_EQ(ordo::RegressionBias(3, above, below, gAbove, gBelow, C), (0.5 + 2.0) * 0.5);
+  }
+  // Only upper limits: both at +C, the smaller one.
+  {
+    const double above[] = {1.0, 1.0}, below[] = {-0.0, 0.0};
+    const double gAbove[] = {4.0, 3.0}, gBelow[] = {7.0, 6.0};
+    EXPECT_EQ(ordo::RegressionBias(2, above, below, gAbove, gBelow, C), 3.0);
+  }
+  // A free variable decides alone: the mean of the free gradients.
+  {
+    const double above[] = {0.5, 1.0}, below[] = {-0.25, 0.0};
+    const double gAbove[] = {1.0, 50.0}, gBelow[] = {2.0, -50.0};
+    EXPECT_EQ(ordo::RegressionBias(2, above, below, gAbove, gBelow, C), 1.5);
+  }
+  // No limit at all: 0.
+  {
+    const double zero[] = {0.0}, g[] = {5.0};
+    EXPECT_EQ(ordo::RegressionBias(1, zero, zero, g, g, C + 2), 0.0);
+  }
 }
 
 TEST(OptimizeRegression, NoBudgetOrNoPointTakesNoStep) {
@@ -87,7 +120,7 @@ TEST(OptimizeRegression, OnePointStopsUnlessTheToleranceIsBelowMinusTwoEpsilon) 
   const Result r = Optimize(1, {1.0}, {3.0}, 0.1, {2.0}, -0.19, 50);  // gap -0.2 < -0.19
   EXPECT_EQ(r.steps, 0);
   EXPECT_EQ(r.alpha[0], 0.0);
-  EXPECT_EQ(r.bias, 0.0);
+  EXPECT_EQ(r.bias, 3.0);  // between the limits 3 - 0.1 and 3 + 0.1
   // Below -2 epsilon the same-point rule pairs variable 0 with itself: a
   // zero denominator, an infinite step that the clamps cut to 0.
   const Result s = Optimize(1, {1.0}, {3.0}, 0.1, {2.0}, -1.0, 50);
@@ -103,7 +136,7 @@ TEST(OptimizeRegression, ZeroGapStepsOnlyAtZeroTolerance) {
   const Result zeroTol = Optimize(2, same, {1.0, 1.0}, 0.0, {1.0, 1.0}, 0.0, 7);
   EXPECT_EQ(zeroTol.steps, 7);
   EXPECT_EQ(zeroTol.alpha, std::vector<double>({0.0, 0.0}));
-  EXPECT_EQ(zeroTol.bias, 0.0);
+  EXPECT_EQ(zeroTol.bias, 1.0);  // the common target
   const Result tinyTol = Optimize(2, same, {1.0, 1.0}, 0.0, {1.0, 1.0}, 1e-300, 7);
   EXPECT_EQ(tinyTol.steps, 0);
 }
