@@ -96,6 +96,12 @@ class OutputSink {
   virtual void String(int slot, const char* text) = 0;
   virtual void Struct(int slot, const std::vector<std::pair<const char*, std::string>>& fields) = 0;
   virtual void Print(const char* text) = 0;
+  // A figure the call reports beside its outputs (regrofit: the optimizer's
+  // steps). Hosts with no place for it ignore it.
+  virtual void Note(const char* name, double value) {
+    (void)name;
+    (void)value;
+  }
 };
 
 // One argument list of a function and the steps of a call.

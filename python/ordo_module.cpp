@@ -236,6 +236,15 @@ class PySink : public OutputSink {
 
   void Print(const char* text) override { console_ += text; }
 
+  void Note(const char* name, double value) override { notes_.emplace_back(name, value); }
+
+  // The figures the call reported, by name (GIL held).
+  py::dict Notes() const {
+    py::dict d;
+    for (const auto& note : notes_) d[py::str(note.first)] = py::float_(note.second);
+    return d;
+  }
+
   // Writes the console text to sys.stdout (GIL held).
   void Flush() {
     if (console_.empty()) return;
@@ -291,6 +300,7 @@ class PySink : public OutputSink {
 
   std::vector<Slot> slots_;
   std::string console_;
+  std::vector<std::pair<const char*, double>> notes_;
 };
 
 // ---------------------------------------------------------------- the call
@@ -310,7 +320,8 @@ std::string ShapeMessage(const Signature& sig, const std::vector<RawArg>& raw) {
          std::to_string(points.cols) + " (a 1-d array is one row)";
 }
 
-py::object Call(const std::string& name, const py::tuple& args, const py::dict& kwargs) {
+// The call's outputs; with `notes`, the pair (outputs, the figures it reported).
+py::object Call(const std::string& name, const py::tuple& args, const py::dict& kwargs, bool notes) {
   const FunctionSpec& function = Find(name);
   const int n = static_cast<int>(args.size() + kwargs.size());
   const Signature* form = nullptr;
@@ -372,6 +383,7 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
     default: break;
   }
   if (!shaped) Raise(PyExc_ValueError, name, "shape", ShapeMessage(sig, raw));
+  if (notes) return py::make_tuple(sink.Results(sig), sink.Notes());
   return sink.Results(sig);
 }
 
@@ -441,7 +453,9 @@ py::list Functions() {
 
 PYBIND11_MODULE(_ordo, m) {
   m.doc() = "The compiled functions of ordo; use them through the package ordo.";
-  m.def("call", &ordo::python::Call, py::arg("name"), py::arg("args"), py::arg("kwargs"),
-        "call(name, args, kwargs): runs the function `name` with the inputs `args` (a tuple) and `kwargs` (a dict)");
+  m.def("call", &ordo::python::Call, py::arg("name"), py::arg("args"), py::arg("kwargs"), py::arg("notes") = false,
+        "call(name, args, kwargs, notes=False): runs the function `name` with the inputs `args` (a tuple) and "
+        "`kwargs` (a dict); with notes=True returns (outputs, dict of the figures the call reported, such as "
+        "regrofit's 'steps')");
   m.def("functions", &ordo::python::Functions, "The argument lists of every function, as lists of dicts.");
 }

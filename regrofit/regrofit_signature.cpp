@@ -33,7 +33,9 @@ void Run(const CallArgs& a, OutputSink& out) {
   params.C_bounds = a.Array(kC);
   const RegressionModel model{out.Matrix(0, Count<kNx>(a), Count<kN>(a)), out.Matrix(1, Count<kN>(a), 1),
                               out.Matrix(2, 1, 1), out.Matrix(3, 1, 1)};
-  LearningRegression(a.Array(kX), a.Array(kY), a.Int(kNx), a.Int(kN), params, model);
+  int steps = 0;
+  LearningRegression(a.Array(kX), a.Array(kY), a.Int(kNx), a.Int(kN), params, model, &steps);
+  out.Note("steps", steps);
 }
 
 Signature Make() {
