@@ -70,6 +70,7 @@ setup(
     license="BSD-3-Clause",
     packages=["ordo"],
     package_dir={"": "python"},
+    package_data={"ordo": ["py.typed"]},  # the package has type hints
     ext_modules=[Pybind11Extension("ordo._ordo", sources, include_dirs=includes + [write_build_config(VERSION)],
                                    cxx_std=17, extra_compile_args=FLAGS, extra_link_args=["-pthread"])],
     cmdclass={"build_ext": build_ext},

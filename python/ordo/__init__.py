@@ -28,12 +28,13 @@ output because x_training is not nx-by-ntraining, Python raises ValueError
 "<function>:shape". Ctrl-C stops a long call with KeyboardInterrupt; the GIL
 is released while a call runs.
 
-The estimator classes RankingModel, RegressionModel and PairRankingModel wrap
-the functions in scikit-learn's conventions (rows are samples).
+The estimator classes RankingModel, RegressionModel, PairRankingModel and
+PairRankingFromValues wrap the functions in scikit-learn's conventions (rows
+are samples).
 """
 
 from . import _ordo
-from .estimators import NotFittedError, PairRankingModel, RankingModel, RegressionModel
+from .estimators import NotFittedError, PairRankingFromValues, PairRankingModel, RankingModel, RegressionModel
 
 
 def _describe(entry):
@@ -94,5 +95,6 @@ def build_info():
 
 __version__ = ordo_version()
 __all__ = sorted(n for n in _FUNCTIONS if n != "ordo_version") + [
-    "ordo_version", "build_info", "RankingModel", "RegressionModel", "PairRankingModel", "NotFittedError"]
+    "ordo_version", "build_info", "RankingModel", "RegressionModel", "PairRankingModel", "PairRankingFromValues",
+    "NotFittedError"]
 del _name, _spec
