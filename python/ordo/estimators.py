@@ -87,16 +87,14 @@ def _new_not_fitted(*args: Any) -> NotFittedError:
     return _not_fitted_class()(*args)
 
 
-class _OrdoConvergenceWarning(UserWarning):
-    """The optimizer used its whole step budget (without scikit-learn)."""
+# Without scikit-learn, warnings of these classes stand in for its own.
+class ConvergenceWarning(UserWarning):
+    """The optimizer used its whole step budget."""
 
 
-class _OrdoDataConversionWarning(UserWarning):
-    """Data was converted to the shape the estimator needs (without scikit-learn)."""
+class DataConversionWarning(UserWarning):
+    """Data was converted to the shape the estimator needs."""
 
-
-_OrdoConvergenceWarning.__name__ = _OrdoConvergenceWarning.__qualname__ = "ConvergenceWarning"
-_OrdoDataConversionWarning.__name__ = _OrdoDataConversionWarning.__qualname__ = "DataConversionWarning"
 
 _raised_not_fitted: Optional[type] = None
 
@@ -216,7 +214,7 @@ def _check_y(y: Any, n_samples: int) -> np.ndarray:
     if array.ndim == 2 and array.shape[1] == 1:
         warnings.warn("A column-vector y was passed when a 1d array was expected. Please change the shape of y "
                       "to (n_samples, ), for example using ravel().",
-                      _warning_class("DataConversionWarning", _OrdoDataConversionWarning), stacklevel=3)
+                      _warning_class("DataConversionWarning", DataConversionWarning), stacklevel=3)
         array = array.ravel()
     if array.ndim != 1:
         raise ValueError("y should be a 1d array, got an array of shape %s instead." % (array.shape,))
@@ -493,7 +491,7 @@ class RegressionModel(_Estimator):
             warnings.warn("%s: the optimizer took all niter=%d steps before its violation gap fell below "
                           "tolerance=%g; raise niter or tolerance" % (type(self).__name__, self.niter,
                                                                         self.tolerance),
-                          _warning_class("ConvergenceWarning", _OrdoConvergenceWarning), stacklevel=2)
+                          _warning_class("ConvergenceWarning", ConvergenceWarning), stacklevel=2)
         self.alpha_ = alpha
         self.support_ = np.flatnonzero(alpha[:, 0])
         self.support_vectors_ = x_encoded[:, self.support_].T.copy()

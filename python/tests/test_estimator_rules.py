@@ -111,6 +111,31 @@ def test_not_fitted_error_is_also_scikit_learns():
     assert isinstance(error, exceptions.NotFittedError)
 
 
+WITHOUT_SKLEARN = """
+import sys, warnings
+sys.modules["sklearn"] = None  # as if scikit-learn were not installed
+import numpy as np, ordo
+X = np.random.RandomState(1).rand(20, 2)
+try:
+    ordo.RankingModel().score_samples(X)
+except ordo.NotFittedError as e:
+    assert type(e) is ordo.NotFittedError
+with warnings.catch_warnings(record=True) as caught:
+    warnings.simplefilter("always")
+    ordo.RegressionModel(niter=2).fit(X, X.sum(1).reshape(-1, 1))
+print(sorted(type(w.message).__module__ + "." + type(w.message).__name__ for w in caught))
+"""
+
+
+def test_without_scikit_learn_the_estimators_use_their_own_classes():
+    import subprocess
+    import sys
+    from conftest import module_environment
+    out = subprocess.run([sys.executable, "-c", WITHOUT_SKLEARN], env=module_environment(), check=True,
+                         capture_output=True, text=True).stdout
+    assert out.split("\n")[0] == "['ordo.estimators.ConvergenceWarning', 'ordo.estimators.DataConversionWarning']"
+
+
 def test_a_fit_that_overflows_fails_at_fit(data):
     X, y = data
     with pytest.raises(ValueError, match="RegressionModel: the fitted .* not finite"):
@@ -142,6 +167,7 @@ def test_column_names_must_match_those_of_fit(cls, data):
 def test_regression_keeps_only_its_support_and_reports_its_steps(data):
     X, y = data
     model = ordo.RegressionModel(epsilon=0.3, C=5.0).fit(X, y)
+    assert repr(model) == "RegressionModel(C=5.0, epsilon=0.3)"
     alpha = model.alpha_.ravel()
     assert np.array_equal(model.support_, np.flatnonzero(alpha)) and 0 < len(model.support_) < len(y)
     assert np.array_equal(model.dual_coef_, alpha[model.support_])
