@@ -65,7 +65,10 @@
 %! assert (out, "");
 %! out = evalc ("ordoeval (xt, q(:,1), 3, 4, alpha, 1.7, M, c, 1);");
 %! assert (out, "Small error: the matrix 'x_training' should have 'nx' rows and 'ntraining' columns");
-%!error <undefined> f = ordoeval (xt, q(:,1), 2, 5, alpha, 1.7, M, c, 1);
+%!test  # no output to assign, after the message (caught, so that a test run prints nothing)
+%! out = evalc ("try, f = ordoeval (xt, q(:,1), 2, 5, alpha, 1.7, M, c, 1); catch err, end");
+%! assert (out, "Small error: the matrix 'x_training' should have 'nx' rows and 'ntraining' columns");
+%! assert (! isempty (strfind (err.message, "undefined")));
 
 %!error id=ordoeval:nargin ordoeval (xt, q, 4)
 %!error id=ordoeval:nargout [a, b] = ordoeval (xt, q(:,1), 2, 4, alpha, 1.7, M, c, 1)

@@ -66,6 +66,15 @@ function status = check_installed (tarball, reference_file, prefix, source_root)
       disp (log);
       error ('pkg test ordo did not pass');
     end
+    % What a user sees: one clean progress line per test file ("name ....
+    % pass N/N", no dots for a long name); text that a test lets the modules
+    % print lands inside it.
+    progress = regexp (log, '^  \S+\.m .*$', 'match', 'lineanchors', 'dotexceptnewline');
+    clean = regexp (progress, '^  \S+\.m \.* pass +\d+/\d+ *$', 'once');
+    if (isempty (progress) || any (cellfun (@isempty, clean)))
+      disp (log);
+      error ('pkg test ordo: a progress line holds other text');
+    end
     printf ('pkg test ordo: %s passed, %s failed\n', passed{1}, failed{1});
 
     pkg ('uninstall', '-local', 'ordo');
