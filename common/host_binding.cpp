@@ -116,7 +116,10 @@ void RunMex(const FunctionSpec& function, int nlhs, mxArray* plhs[], int nrhs, c
 }
 
 #if defined(HAVE_OCTAVE)
-bool HostStopRequested(void*) { return octave_signal_caught != 0 || octave_interrupt_state > 0; }
+// Only a pending interrupt (Ctrl-C) stops a call. Octave also marks a signal
+// as caught for SIGCHLD (a child started with system(..., 'async') ending),
+// SIGUSR1, SIGALRM and others; those it handles itself once the call returns.
+bool HostStopRequested(void*) { return octave_interrupt_state > 0; }
 void AcknowledgeHostStop() {
   // Let Octave take the caught signal off its own list first, so that it is
   // not handled again at the next command; then clear the request.
