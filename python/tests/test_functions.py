@@ -1,10 +1,14 @@
 """The Python binding's own rules: argument lists and keywords, which values
 an input takes, the shapes and types of outputs, errors, the console text."""
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 
 import ordo
 from ordo import _ordo
+from conftest import module_environment
 
 
 def ranking_inputs(d=2, n=6, seed=0):
@@ -157,3 +161,20 @@ def test_printed_text_goes_to_sys_stdout(capsys):
     with pytest.raises(ValueError, match="ordofit:shape"):
         ordo.ordofit(inputs[0], 2, 5, *inputs[3:12], 0)
     assert capsys.readouterr().out.startswith("Small error: the matrix 'x_training'")
+
+
+def test_copies_of_the_inputs_are_refused_before_they_are_made():
+    # A C-ordered view that holds no memory of its own (a broadcast) reads as a
+    # copy larger than the child's address space: MemoryError with the
+    # function's identifier, before numpy or the module touches any of it.
+    script = "\n".join([
+        "import resource, numpy as np, ordo",
+        "resource.setrlimit(resource.RLIMIT_AS, (4 << 30, resource.getrlimit(resource.RLIMIT_AS)[1]))",
+        "try:",
+        "    ordo.orderloss(np.broadcast_to(0.0, (2, 400000000)), 1)",
+        "except MemoryError as e:",
+        "    print(e.identifier, 'copies of the inputs' in str(e))",
+    ])
+    run = subprocess.run([sys.executable, "-c", script], env=module_environment(), capture_output=True, text=True,
+                         timeout=60)
+    assert run.stdout == "orderloss:outOfMemory True\n", run.stderr
