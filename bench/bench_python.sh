@@ -5,7 +5,8 @@
 # every 100 ms under the GIL (Ctrl-C) and another thread does not ask; the
 # same two while a second Python thread spins, so that each ask waits for
 # the GIL (the spinning thread takes a core in both); and the time of a tiny
-# call. Prints each figure and its ratio to its baseline.
+# call; the copy of a C-ordered matrix input against numpy's own. Prints each
+# figure and its ratio to its baseline.
 #   bench/bench_python.sh <build folder>
 set -euo pipefail
 build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
@@ -94,4 +95,15 @@ for _ in range(n):
 tiny = (time.perf_counter() - t) / n
 print("orderloss of 10 values, per call: Octave %.1f us, Python %.1f us, ratio %.2f"
       % (oct_tiny * 1e6, tiny * 1e6, tiny / oct_tiny))
+
+# Reading a C-ordered matrix: the binding copies it to column-major order with
+# the GIL released. A call that reads one value of a 10-by-2e6 input against
+# the same call on the column-major array (no copy), and numpy's own copy.
+c_order = np.ascontiguousarray(np.random.default_rng(1).standard_normal((10, 2000000)))
+f_order = np.asfortranarray(c_order)
+no_copy = best(lambda: ordo.orderloss(f_order, 1))
+copied = best(lambda: ordo.orderloss(c_order, 1))
+numpy_copy = best(lambda: np.asfortranarray(c_order))
+print("C-ordered 10x2e6 input: read in %.3f s (column-major: %.4f s); numpy's copy %.3f s, ratio %.2f"
+      % (copied, no_copy, numpy_copy, copied / numpy_copy))
 EOF

@@ -1,5 +1,6 @@
 #include "host_binding.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,14 @@ extern "C" bool utSetInterruptPending(bool);
 namespace ordo::host {
 
 namespace {
+
+// Octave copies every output of a module into its own array once the call
+// returns, so a call holds its outputs twice at its end.
+#if defined(HAVE_OCTAVE)
+constexpr bool kHostCopiesOutputs = true;
+#else
+constexpr bool kHostCopiesOutputs = false;
+#endif
 
 // "1x3 complex double", "0x0 double", "2x2 sparse logical", "1x5 char".
 std::string Describe(const mxArray* a) {
@@ -47,6 +56,20 @@ RawArg ReadRaw(const mxArray* a) {
   return raw;
 }
 
+// A zero-filled host matrix; null when the host cannot allocate it (Octave
+// raises its own error, without an identifier, for a block it cannot have).
+mxArray* CreateMatrix(std::size_t rows, std::size_t cols) {
+#if defined(HAVE_OCTAVE)
+  try {
+    return mxCreateDoubleMatrix(rows, cols, mxREAL);
+  } catch (const octave::execution_exception&) {
+    return nullptr;
+  }
+#else
+  return mxCreateDoubleMatrix(rows, cols, mxREAL);
+#endif
+}
+
 // The host's output slots: only the outputs the caller asked for (at least
 // one, for `ans`) go to the host; the others get scratch.
 class MexSink : public OutputSink {
@@ -60,7 +83,7 @@ class MexSink : public OutputSink {
       return unrequested_.back().data();
     }
     if (DoubleBytes(count) == kUnallocatable) throw OutOfMemory(kUnallocatable);
-    mxArray* out = mxCreateDoubleMatrix(rows, cols, mxREAL);
+    mxArray* out = CreateMatrix(rows, cols);
     if (out == nullptr) throw OutOfMemory(DoubleBytes(count));
     plhs_[slot] = out;
     return mxGetPr(out);
@@ -111,12 +134,15 @@ void RunMex(const FunctionSpec& function, int nlhs, mxArray* plhs[], int nrhs, c
     raw.reserve(static_cast<std::size_t>(nrhs));
     for (int i = 0; i < nrhs; ++i) raw.push_back(ReadRaw(prhs[i]));
     MexSink sink(nlhs, plhs);
-    RunCall(sig, raw, sink);
+    RunCall(sig, raw, sink, kHostCopiesOutputs ? std::max(nlhs, 1) : 0);
   });
 }
 
 #if defined(HAVE_OCTAVE)
-bool HostStopRequested(void*) { return octave_signal_caught != 0 || octave_interrupt_state > 0; }
+// Only a pending interrupt (Ctrl-C) stops a call. Octave also marks a signal
+// as caught for SIGCHLD (a child started with system(..., 'async') ending),
+// SIGUSR1, SIGALRM and others; those it handles itself once the call returns.
+bool HostStopRequested(void*) { return octave_interrupt_state > 0; }
 void AcknowledgeHostStop() {
   // Let Octave take the caught signal off its own list first, so that it is
   // not handled again at the next command; then clear the request.

@@ -9,8 +9,13 @@
 namespace ordo {
 
 // What the system can still give, in bytes: on Linux MemAvailable plus
-// SwapFree from /proc/meminfo. 0 where it cannot be told.
+// SwapFree from /proc/meminfo, and under an address-space limit (ulimit -v)
+// at most what is left of it. 0 where it cannot be told.
 std::size_t AvailableMemoryBytes();
+
+// The same from the text of /proc/meminfo and an address-space limit in
+// bytes (0: none) of which addressUsed is mapped. Sums saturate.
+std::size_t AvailableMemoryBytes(const char* meminfo, std::size_t addressLimit, std::size_t addressUsed);
 
 // Below this many bytes a call does not ask the system: the answer would cost
 // more than the call.

@@ -28,6 +28,10 @@ namespace {
 // soon when the wait is long.
 constexpr unsigned kSpins = 4000;
 
+// Between two asks of the host's stop check while the calling thread waits
+// for the other threads of a loop.
+constexpr std::chrono::milliseconds kStopInterval{1};
+
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
   _mm_pause();
@@ -161,15 +165,47 @@ void WorkerPool::ParallelFor(std::size_t count, std::size_t chunk,
   chunk = std::max<std::size_t>(chunk, 1);
   const std::size_t chunks = (count + chunk - 1) / chunk;
   std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> finished{0};
   std::atomic<bool> stop{false};
-  // Only the calling thread (worker 0) carries the host's stop check.
+  std::mutex mutex;
+  std::condition_variable lastChunkDone;
+  // Only the calling thread (worker 0) carries the host's stop check. It asks
+  // after each chunk of its own, and at least once per loop; while the other
+  // threads finish their chunks it asks every kStopInterval. So the check is
+  // asked every few milliseconds however the system schedules the threads,
+  // even when the others take every chunk.
+  const auto ask = [&] {
+    if (StopRequested()) stop.store(true, std::memory_order_relaxed);
+  };
   const std::function<void(unsigned)> work = [&](unsigned worker) {
+    bool asked = false;
     while (!stop.load(std::memory_order_relaxed)) {
       const std::size_t c = next.fetch_add(1, std::memory_order_relaxed);
-      if (c >= chunks) return;
+      if (c >= chunks) break;
       const std::size_t begin = c * chunk;
       body(begin, std::min(count, begin + chunk), worker);
-      if (worker == 0 && StopRequested()) stop.store(true, std::memory_order_relaxed);
+      if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks && worker != 0) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        lastChunkDone.notify_one();
+      }
+      if (worker == 0) {
+        ask();
+        asked = true;
+      }
+    }
+    if (worker != 0) return;
+    if (!asked) ask();
+    const auto allDone = [&] {
+      return stop.load(std::memory_order_relaxed) || finished.load(std::memory_order_acquire) == chunks;
+    };
+    for (unsigned spin = 0; spin < kSpins && !allDone(); ++spin) CpuRelax();
+    // A stop needs no wait here: Run waits for the chunks that are running.
+    while (!allDone()) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        lastChunkDone.wait_for(lock, kStopInterval, [&] { return finished.load(std::memory_order_acquire) == chunks; });
+      }
+      if (finished.load(std::memory_order_acquire) != chunks) ask();
     }
   };
   if (chunks == 1)

@@ -44,9 +44,10 @@ class WorkerPool {
   // index is visited exactly once; chunks are independent, so results do not
   // depend on the thread count. `body` must not throw.
   // The calling thread asks the host's stop check (interrupt.hpp) after each
-  // of its chunks; on a stop no further chunk starts, and once the running
-  // ones end ParallelFor throws Interrupted. Keep a chunk's work to a few
-  // milliseconds.
+  // of its chunks, at least once per loop, and every millisecond while it
+  // waits for the other threads' chunks; on a stop no further chunk starts,
+  // and once the running ones end ParallelFor throws Interrupted. Keep a
+  // chunk's work to a few milliseconds.
   void ParallelFor(std::size_t count, std::size_t chunk,
                    const std::function<void(std::size_t, std::size_t, unsigned)>& body);
 
@@ -68,9 +69,9 @@ class WorkerPool {
 // pool of up to `threads` threads started for this loop alone (0:
 // DefaultThreadCount()). Falls back to the calling thread alone when a thread
 // cannot be started. `body` must not throw.
-// The calling thread asks the host's stop check (interrupt.hpp) after each of
-// its chunks; on a stop no further chunk starts, and once the running chunks
-// end ParallelFor throws Interrupted. Keep a chunk's work to a few milliseconds.
+// Asks the host's stop check as WorkerPool::ParallelFor does; on a stop no
+// further chunk starts, and once the running chunks end ParallelFor throws
+// Interrupted. Keep a chunk's work to a few milliseconds.
 void ParallelFor(std::size_t count, std::size_t chunk, unsigned threads,
                  const std::function<void(std::size_t, std::size_t)>& body);
 

@@ -1,5 +1,6 @@
 #include "signature.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -104,7 +105,14 @@ void RequireFiniteInput(const Signature& sig, const CallArgs& args, int index) {
 
 }  // namespace
 
-bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out) {
+std::size_t OutputBytes(const Signature& sig, const CallArgs& args, int outputs) {
+  MemoryPlan plan;
+  const std::size_t n = std::min(sig.outputs.size(), static_cast<std::size_t>(std::max(outputs, 0)));
+  for (std::size_t i = 0; i < n; ++i) plan.Doubles(sig.outputs[i].length != nullptr ? sig.outputs[i].length(args) : 1);
+  return plan.total();
+}
+
+bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out, int hostCopies) {
   std::vector<RawArg> values(raw);
   const int n = static_cast<int>(values.size());
   for (int i = 0; i < n; ++i) ReadInput(sig.inputs[i], i, values[i]);
@@ -126,7 +134,7 @@ bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& o
   if (sig.check != nullptr) sig.check(args);
   for (int i = 0; i < n; ++i) RequireFiniteInput(sig, args, i);
 
-  if (sig.memory != nullptr) MemoryPlan().Bytes(sig.memory(args)).Require();
+  if (sig.memory != nullptr) MemoryPlan().Bytes(sig.memory(args)).Bytes(OutputBytes(sig, args, hostCopies)).Require();
   sig.run(args, out);
   return true;
 }

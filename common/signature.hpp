@@ -56,6 +56,7 @@ struct OutputSpec {
   const char* name;
   const char* description;
   bool number = false;  // always 1-by-1: a plain number where the host has one (Python's float)
+  LengthRule length = nullptr;  // the doubles it holds; null: a single value
 };
 
 // One input as a binding found it.
@@ -147,11 +148,16 @@ struct FunctionSpec {
 // "input 6 (C_bounds)": how errors name the input at 0-based `index`.
 std::string InputLabel(int index, const char* name);
 
+// Bytes of the first `outputs` outputs of a call (at most all of them).
+std::size_t OutputBytes(const Signature& sig, const CallArgs& args, int outputs);
+
 // Checks a call's inputs against `sig` and runs it. Returns false, with no
 // output, when the shape test fails. Throws InputError for a bad call,
 // OutOfMemory when the call needs more memory than the system can give, and
-// Interrupted when the host asks to stop.
+// Interrupted when the host asks to stop. `hostCopies` is the number of
+// leading outputs that the host copies once the call returns (Octave copies
+// what a module returns): the memory check counts those copies too.
 // Requires: raw.size() within [sig.required, sig.inputs.size()].
-bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out);
+bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out, int hostCopies = 0);
 
 }  // namespace ordo

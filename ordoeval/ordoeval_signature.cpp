@@ -65,7 +65,7 @@ Signature MakeMatrix() {
         "nx upper bounds of the rescaling, from ordofit"}},
   });
   s.required = 16;
-  s.outputs = {{"f", "1-by-neval: the model's value at each point; higher ranks better"}};
+  s.outputs = {{"f", "1-by-neval: the model's value at each point; higher ranks better", false, Count<kNeval>}};
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel, kDoNormalization};
   s.memory = rows::EvaluationMemory<kNeval, kNx, kN>;

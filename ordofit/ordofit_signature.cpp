@@ -33,8 +33,8 @@ std::vector<ArgSpec> SharedInputs() {
 }
 
 std::vector<OutputSpec> SharedOutputs() {
-  return {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
-          {"alpha", "(ntraining-1)-by-1 coefficients, one per consecutive pair"},
+  return {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},
+          {"alpha", "(ntraining-1)-by-1 coefficients, one per consecutive pair", false, ConsecutivePairs<kN>},
           {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)", true}};
 }
 
@@ -118,8 +118,8 @@ Signature MakeFull() {
                            "1 to rescale each coordinate to [0, 1] after encoding"}}});
   s.required = 15;
   s.outputs = SharedOutputs();
-  s.outputs.push_back({"x_min", "per-coordinate lower bounds of the rescaling (zeros when off)"});
-  s.outputs.push_back({"x_max", "per-coordinate upper bounds of the rescaling (zeros when off)"});
+  s.outputs.push_back({"x_min", "per-coordinate lower bounds of the rescaling (zeros when off)", false, Coordinates<kNx>});
+  s.outputs.push_back({"x_max", "per-coordinate upper bounds of the rescaling (zeros when off)", false, Coordinates<kNx>});
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel};
   s.memory = FullMemory;

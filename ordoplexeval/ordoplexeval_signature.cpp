@@ -51,7 +51,7 @@ Signature Make() {
       rows::QueryKernel(),
   });
   s.required = 14;
-  s.outputs = {{"f", "the model's value at each point; higher ranks better"}};
+  s.outputs = {{"f", "the model's value at each point; higher ranks better", false, Count<kNeval>}};
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel};
   s.check = CheckIndices;

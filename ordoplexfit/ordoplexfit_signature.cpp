@@ -14,10 +14,13 @@ enum : int {
   kPolyPower,
 };
 
+// The alpha_pairs output: room for a triple per pair of points.
+std::size_t ThreeSquares(const CallArgs& a) { return CheckedMul(3, Square<kN>(a)); }
+
 std::size_t Memory(const CallArgs& a) {
   return MemoryPlan()
       .Doubles(Points<kNx, kN>(a))
-      .Doubles(CheckedMul(3, Square<kN>(a)))
+      .Doubles(ThreeSquares(a))
       .Doubles(2)
       .Bytes(LearningPairsScratchBytes(a.Int(kNx), a.Int(kN), CountPairs(a.Array(kP), a.Int(kN))))
       .total();
@@ -54,8 +57,9 @@ Signature Make() {
       rows::PolynomialKernel(),
   });
   s.required = 15;
-  s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
-               {"alpha_pairs", "3*ntraining^2-by-1: npairs triples (better, worse, coefficient), then zeros"},
+  s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},
+               {"alpha_pairs", "3*ntraining^2-by-1: npairs triples (better, worse, coefficient), then zeros", false,
+                ThreeSquares},
                {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)", true},
                {"npairs", "the number of stated pairs", true}};
   s.shape = {kX, kNx, kN};

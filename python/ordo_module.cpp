@@ -3,9 +3,10 @@
 //
 // call(name, args, kwargs) picks the argument list by the number of inputs
 // given, places keyword arguments by the table's input names, turns each
-// Python value into a RawArg (numpy, float64, column-major), releases the GIL
-// and hands the call to RunCall, the same checks and steps as the MEX
-// gateways. Outputs are written into C++ blocks while the GIL is released and
+// Python value into a RawArg (numpy, float64, column-major: an input in
+// another layout is copied, after a memory check, and a strided matrix with
+// the GIL released), releases the GIL and hands the call to RunCall, the
+// same checks and steps as the MEX gateways. Outputs are written into C++ blocks while the GIL is released and
 // wrapped into numpy arrays afterwards, without a copy.
 //
 // Failures become Python exceptions whose text starts with the identifier
@@ -18,12 +19,20 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__GLIBCXX__)
+#include <cxxabi.h>
+#endif
 
 #include "catalog.hpp"
 #include "errors.hpp"
@@ -61,6 +70,43 @@ struct Failure {
   std::string mnemonic, message;
   char memory[512] = {};
 };
+
+// ---------------------------------------------------------------- the GIL
+
+// At interpreter exit, Python ends a daemon thread that asks for the GIL
+// with pthread_exit, an unwinding that must not pass a destructor (the
+// process would abort). A thread coming back from a call then stays parked
+// instead, without touching Python, until the process ends.
+[[noreturn]] void ParkUntilExit() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+bool InterpreterFinalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+  return Py_IsFinalizing() != 0;
+#else
+  return _Py_IsFinalizing() != 0;
+#endif
+}
+
+// Runs work() with the GIL released and takes it back outside any
+// destructor, checking first whether the interpreter is going away. work
+// must not throw.
+template <class Work>
+void WithoutGil(Work&& work) {
+  PyThreadState* const state = PyEval_SaveThread();
+  work();
+  if (InterpreterFinalizing()) ParkUntilExit();
+#if defined(__GLIBCXX__)
+  try {
+    PyEval_RestoreThread(state);
+  } catch (abi::__forced_unwind&) {
+    ParkUntilExit();  // the exit began between the check and the take
+  }
+#else
+  PyEval_RestoreThread(state);
+#endif
+}
 
 // ---------------------------------------------------------------- Ctrl-C
 
@@ -124,30 +170,87 @@ std::string Describe(py::handle value, const py::object& asArray) {
   return type + " of shape " + ShapeText(a) + " and dtype " + dtype;
 }
 
-// One Python value as the core reads it. A real numeric or bool array-like
-// is converted to a column-major float64 array (kept alive in `keep`): a 0-d
-// value is 1-by-1, a 1-d array of n values 1-by-n (a row, as Octave's
-// vectors), a k-d array rows-by-(the product of the other sizes). One
-// element of it is also a scalar. Anything else is neither.
-RawArg ReadRaw(py::handle value, const py::module_& numpy, py::object& keep) {
-  RawArg raw;
-  py::object asArray;
+// One Python value on its way to the core: numpy's view of it, and whether
+// it must be copied into a column-major float64 array.
+struct Input {
+  py::object array;     // numpy.asarray(value); null when numpy cannot make one
+  bool real = false;    // a real numeric or bool array
+  bool copied = false;  // not already column-major float64: read from a copy
+};
+
+// numpy's view of `value` (GIL held).
+Input Inspect(py::handle value, const py::module_& numpy) {
+  Input input;
   try {
-    asArray = numpy.attr("asarray")(value);
+    input.array = numpy.attr("asarray")(value);
   } catch (py::error_already_set& e) {
     if (!e.matches(PyExc_Exception)) throw;  // KeyboardInterrupt and the like go on
   }
-  bool real = false;
-  if (asArray) {
-    const char kind = py::reinterpret_borrow<py::array>(asArray).dtype().kind();
-    real = kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f';
+  if (!input.array) return input;
+  const py::array a = py::reinterpret_borrow<py::array>(input.array);
+  const char kind = a.dtype().kind();
+  input.real = kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f';
+  input.copied = input.real && !py::array_t<double, py::array::f_style>::check_(a);
+  return input;
+}
+
+// Bytes of the copy that reading `input` makes.
+std::size_t CopyBytes(const Input& input) {
+  if (!input.copied) return 0;
+  return DoubleBytes(static_cast<std::size_t>(py::reinterpret_borrow<py::array>(input.array).size()));
+}
+
+// A copy of a strided 2-D float64 array into a column-major block, made
+// once the GIL is released: numpy's own copy of a C-ordered matrix would hold
+// the GIL (and Ctrl-C) for seconds.
+struct PendingCopy {
+  const char* source;
+  py::ssize_t rowStride, colStride;  // bytes
+  std::size_t rows, cols;
+  double* target;
+
+  void Run() const {
+    // Tiles, so that both the reads and the writes stay within a few cache
+    // lines per row and column. Bytes are moved, never converted.
+    constexpr std::size_t kTile = 64;
+    for (std::size_t j0 = 0; j0 < cols; j0 += kTile) {
+      const std::size_t j1 = std::min(cols, j0 + kTile);
+      for (std::size_t i0 = 0; i0 < rows; i0 += kTile) {
+        const std::size_t i1 = std::min(rows, i0 + kTile);
+        for (std::size_t j = j0; j < j1; ++j) {
+          const char* column = source + static_cast<py::ssize_t>(j) * colStride;
+          double* out = target + j * rows;
+          for (std::size_t i = i0; i < i1; ++i)
+            std::memcpy(out + i, column + static_cast<py::ssize_t>(i) * rowStride, sizeof(double));
+        }
+      }
+    }
   }
-  if (!real) {
-    raw.given = Describe(value, asArray);
+};
+
+// One input as the core reads it (GIL held). A real numeric or bool
+// array-like is read as a column-major float64 array (kept alive in `keep`):
+// a 0-d value is 1-by-1, a 1-d array of n values 1-by-n (a row, as Octave's
+// vectors), a k-d array rows-by-(the product of the other sizes). One
+// element of it is also a scalar. Anything else is neither. A 2-D float64
+// array in another layout gets an empty block and a copy in `pending`.
+RawArg ReadRaw(py::handle value, const Input& input, py::object& keep, std::vector<PendingCopy>& pending) {
+  RawArg raw;
+  if (!input.real) {
+    raw.given = Describe(value, input.array);
     return raw;
   }
   using Doubles = py::array_t<double, py::array::f_style | py::array::forcecast>;
-  Doubles data(asArray);
+  const py::array source = py::reinterpret_borrow<py::array>(input.array);
+  Doubles data;
+  if (input.copied && source.ndim() == 2 && py::array_t<double>::check_(source)) {
+    data = Doubles({source.shape(0), source.shape(1)});
+    pending.push_back({static_cast<const char*>(source.data()), source.strides(0), source.strides(1),
+                       static_cast<std::size_t>(source.shape(0)), static_cast<std::size_t>(source.shape(1)),
+                       data.mutable_data()});
+  } else {
+    data = Doubles(input.array);
+  }
   const py::ssize_t ndim = data.ndim();
   raw.rows = ndim == 0 ? 1 : ndim == 1 ? 1 : static_cast<std::size_t>(data.shape(0));
   raw.cols = 1;
@@ -157,8 +260,15 @@ RawArg ReadRaw(py::handle value, const py::module_& numpy, py::object& keep) {
   raw.doubleArray = true;
   raw.data = data.data();
   raw.scalar = raw.count == 1;
-  if (raw.scalar) raw.value = raw.data[0];
-  else raw.given = Describe(value, asArray);
+  if (raw.scalar) {
+    if (!pending.empty() && pending.back().target == raw.data) {
+      pending.back().Run();
+      pending.pop_back();
+    }
+    raw.value = raw.data[0];
+  } else {
+    raw.given = Describe(value, input.array);
+  }
   keep = std::move(data);
   return raw;
 }
@@ -333,11 +443,32 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
   const Signature& sig = *form;
   const std::vector<py::handle> placed = PlaceInputs(function, sig, args, kwargs);
 
+  // The copies of the inputs are refused before they are made, as the
+  // call's own memory is (RunCall sees them as used once they are made).
   const py::module_ numpy = py::module_::import("numpy");
+  std::vector<Input> inputs;
+  inputs.reserve(placed.size());
+  MemoryPlan copies;
+  for (const py::handle value : placed) {
+    inputs.push_back(Inspect(value, numpy));
+    copies.Bytes(CopyBytes(inputs.back()));
+  }
+  try {
+    copies.Require();
+  } catch (const OutOfMemory& e) {
+    char text[512];
+    FormatOutOfMemory(text, sizeof text, e.bytes(), e.available());
+    Raise(PyExc_MemoryError, name, "outOfMemory", std::string(text) + " (copies of the inputs as float64 in column-major order)");
+  }
   std::vector<py::object> keep(placed.size());
+  std::vector<PendingCopy> pending;
   std::vector<RawArg> raw;
   raw.reserve(placed.size());
-  for (std::size_t i = 0; i < placed.size(); ++i) raw.push_back(ReadRaw(placed[i], numpy, keep[i]));
+  for (std::size_t i = 0; i < placed.size(); ++i) raw.push_back(ReadRaw(placed[i], inputs[i], keep[i], pending));
+  if (!pending.empty())
+    WithoutGil([&]() noexcept {
+      for (const PendingCopy& copy : pending) copy.Run();
+    });
 
   const py::module_ threading = py::module_::import("threading");
   PythonStop stop;
@@ -347,8 +478,8 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
   PySink sink(sig.outputs.size());
   Failure failure;
   bool shaped = false;
-  {
-    py::gil_scoped_release release;
+  std::exception_ptr unexpected;
+  WithoutGil([&]() noexcept {
     try {
       const StopScope scope(PythonStopRequested, &stop);
       shaped = RunCall(sig, raw, sink);
@@ -367,14 +498,17 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
     } catch (const std::length_error&) {
       failure.kind = Failure::kMemory;
       FormatOutOfMemory(failure.memory, sizeof failure.memory, 0, 0);
+    } catch (...) {
+      unexpected = std::current_exception();
     }
-  }
+  });
   sink.Flush();
   if (stop.type != nullptr) {
     // A signal handler raised: its exception goes on, whatever the call did.
     PyErr_Restore(stop.type, stop.value, stop.traceback);
     throw py::error_already_set();
   }
+  if (unexpected) std::rethrow_exception(unexpected);
   switch (failure.kind) {
     case Failure::kInterrupted:
       Raise(PyExc_KeyboardInterrupt, name, "interrupted", "interrupted by the user; nothing was returned");

@@ -34,7 +34,7 @@ Signature Make() {
       rows::QueryKernel(),
   });
   s.required = 14;
-  s.outputs = {{"f", "the model's prediction at each point"}};
+  s.outputs = {{"f", "the model's prediction at each point", false, Count<kNeval>}};
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel};
   s.memory = rows::EvaluationMemory<kNeval, kNx, kN>;

@@ -56,8 +56,8 @@ Signature Make() {
       rows::PolynomialKernel(),
   });
   s.required = 16;
-  s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them"},
-               {"alpha", "ntraining-by-1 coefficients"},
+  s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},
+               {"alpha", "ntraining-by-1 coefficients", false, Count<kN>},
                {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)", true},
                {"bias", "the constant term of the model", true}};
   s.shape = {kX, kNx, kN};

@@ -1,10 +1,14 @@
 """The Python binding's own rules: argument lists and keywords, which values
 an input takes, the shapes and types of outputs, errors, the console text."""
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 
 import ordo
 from ordo import _ordo
+from conftest import module_environment
 
 
 def ranking_inputs(d=2, n=6, seed=0):
@@ -89,6 +93,31 @@ def test_points_are_columns_and_a_1d_array_is_one_row():
     assert not np.array_equal(c_order[1], ordo.ordofit(*inputs)[1])
 
 
+def test_every_layout_and_dtype_of_a_matrix_reads_the_same_values():
+    # Inputs that are not column-major float64 are copied (strided float64
+    # matrices by the module itself, in tiles of 64 by 64): every layout must
+    # give the bits of the column-major array of the same values.
+    d, n, m = 70, 9, 130
+    inputs = ranking_inputs(d, n, seed=4)
+    rng = np.random.RandomState(5)
+    big_x = rng.uniform(-2, 2, (2 * d, 3 * n))
+    big_eval = rng.uniform(-2, 2, (2 * d, 2 * m))
+    x, x_eval = big_x[::-2, ::3], big_eval[1::2, ::-2]  # negative and odd strides
+
+    def model_and_values(x, x_eval):
+        inputs[0] = x
+        x_encoded, alpha, scale, _, _ = ordo.ordofit(*inputs)
+        f = ordo.ordoeval(x, x_eval, m, d, n, alpha, scale, 0, 0, 0, 0, scale, 0, 0, 0, 0)
+        return alpha, f
+
+    want = model_and_values(np.asfortranarray(x), np.asfortranarray(x_eval))
+    for layout in (np.ascontiguousarray, lambda a: a, lambda a: np.ascontiguousarray(a.T).T):
+        got = model_and_values(layout(x), layout(x_eval))
+        assert all(np.array_equal(w, g) for w, g in zip(want, got))
+    ints = np.ascontiguousarray(np.round(8 * x).astype(np.int32))
+    assert np.array_equal(model_and_values(ints, x_eval)[0], model_and_values(np.asfortranarray(ints, float), x_eval)[0])
+
+
 def test_outputs_have_octave_shapes_and_always_1_by_1_ones_are_floats():
     inputs = ranking_inputs(2, 6)
     x_encoded, alpha, scale, x_min, x_max = ordo.ordofit(*inputs)
@@ -132,3 +161,20 @@ def test_printed_text_goes_to_sys_stdout(capsys):
     with pytest.raises(ValueError, match="ordofit:shape"):
         ordo.ordofit(inputs[0], 2, 5, *inputs[3:12], 0)
     assert capsys.readouterr().out.startswith("Small error: the matrix 'x_training'")
+
+
+def test_copies_of_the_inputs_are_refused_before_they_are_made():
+    # A C-ordered view that holds no memory of its own (a broadcast) reads as a
+    # copy larger than the child's address space: MemoryError with the
+    # function's identifier, before numpy or the module touches any of it.
+    script = "\n".join([
+        "import resource, numpy as np, ordo",
+        "resource.setrlimit(resource.RLIMIT_AS, (4 << 30, resource.getrlimit(resource.RLIMIT_AS)[1]))",
+        "try:",
+        "    ordo.orderloss(np.broadcast_to(0.0, (2, 400000000)), 1)",
+        "except MemoryError as e:",
+        "    print(e.identifier, 'copies of the inputs' in str(e))",
+    ])
+    run = subprocess.run([sys.executable, "-c", script], env=module_environment(), capture_output=True, text=True,
+                         timeout=60)
+    assert run.stdout == "orderloss:outOfMemory True\n", run.stderr

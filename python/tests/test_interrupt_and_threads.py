@@ -108,3 +108,32 @@ def test_python_threads_run_while_a_call_trains(caller_is_main):
     # Holding the GIL would stop the counting thread for the whole call; a
     # busy machine may pause it for a while anyway.
     assert pause < duration / 2, (duration, pause)
+
+
+EXIT_WHILE_THREADS_CALL = """
+import threading, time
+import numpy as np
+import ordo
+N = 300
+rng = np.random.default_rng(2)
+x = rng.standard_normal((4, N)); y = (x ** 2).sum(0)
+started = threading.Barrier(5)
+def loop():
+    started.wait()
+    while True:
+        ordo.regrofit(x, y, 4, N, 2000, 0, 0.1, np.ones(N), 0, 1, 1, 1, 0, 0, 0, 0)
+for _ in range(4):
+    threading.Thread(target=loop, daemon=True).start()
+started.wait()
+time.sleep(0.2)
+print("leaving", flush=True)
+"""
+
+
+def test_python_exits_cleanly_while_daemon_threads_are_inside_calls():
+    # Python ends such threads when they ask for the GIL back during its exit;
+    # the process must still end normally, every time.
+    for _ in range(3):
+        run = subprocess.run([sys.executable, "-c", EXIT_WHILE_THREADS_CALL], env=module_environment(),
+                             capture_output=True, text=True, timeout=60)
+        assert (run.returncode, run.stdout) == (0, "leaving\n"), run.stderr

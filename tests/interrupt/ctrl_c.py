@@ -3,7 +3,9 @@
 Starts octave-cli in a pseudo-terminal, runs long calls of the modules, sends
 SIGINT while each runs, and checks that the prompt comes back within a
 second with the call's <function>:interrupted error, and that the next command
-works. Usage: ctrl_c.py <folder of the modules>
+works. Other signals that Octave catches (a child started with
+system(..., false, 'async') ending, SIGUSR1, ...) must not stop a call.
+Usage: ctrl_c.py <folder of the modules>
 """
 import os
 import pty
@@ -75,10 +77,51 @@ class Session:
             pass
 
 
+# Signals that Octave catches and that are not a request to stop.
+OTHER_SIGNALS = ["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGPIPE"]
+
+
+def other_signals_do_not_stop(session):
+    """A long regrofit goes on while an async child ends and while the other
+    signals arrive, and stops at Ctrl-C. Prints which signals stopped it."""
+    setup, call = LONG_CALLS["regrofit"]
+    session.command(setup, 30)
+    session.text = ""
+    os.write(session.fd, ("p = system('sleep 1', false, 'async'); disp('started'); "
+                          "try, %s catch e, disp(e.identifier), end\n" % call).encode())
+    if not session.read("started", 30):
+        raise RuntimeError("the call did not start: " + session.text)
+    prompt = "octave:%d>" % (session.prompts + 1)
+    table = []
+    # The child ends after 1 s: Octave gets SIGCHLD.
+    table.append(("SIGCHLD (async child ends)", session.read(prompt, 2.0)))
+    for name in OTHER_SIGNALS:
+        if table[-1][1]:
+            break
+        os.kill(session.pid, getattr(signal, name))
+        table.append((name, session.read(prompt, 0.5)))
+    running = not table[-1][1]
+    if running:
+        os.kill(session.pid, signal.SIGINT)
+        back = session.wait_prompt(10)
+        table.append(("SIGINT", back and "regrofit:interrupted" in session.text))
+    else:
+        session.prompts += 1
+    for name, stopped in table:
+        print("%-27s %s" % (name, "stops the call" if stopped else "does not stop the call"))
+    after = session.command("disp(40 + 2)", 10)
+    ok = running and table[-1][1] and "42" in after
+    if not ok:
+        print(session.text)
+    return ok
+
+
 def main():
     session = Session(sys.argv[1])
     failures = 0
     try:
+        if not other_signals_do_not_stop(session):
+            failures += 1
         for name, (setup, call) in LONG_CALLS.items():
             session.command(setup, 30)
             session.text = ""

@@ -11,5 +11,6 @@ kib=$(awk '/^MemAvailable:/ {a = $2} /^SwapFree:/ {s = $2} END {print a + s}' /p
 limit=$((kib / 2))
 [ "$limit" -ge 4194304 ] || limit=4194304
 ulimit -v "$limit"
+export ORDO_ADDRESS_LIMIT_KIB="$limit"
 exec "$octave" --norc --no-history --quiet --no-window-system \
   --eval "addpath('$mexdir'); addpath('$here'); exit(refuse_before_touching())"

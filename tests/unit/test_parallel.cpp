@@ -120,4 +120,31 @@ TEST(WorkerPool, StopEndsTheLoop) {
   EXPECT_EQ(after.load(), 10);
 }
 
+// The calling thread asks while the other threads hold the last chunks, so
+// a stop is seen even when they take every chunk left: here the helper's
+// chunk ends only once the caller has asked three times (or after 5 s).
+TEST(WorkerPool, CallerAsksWhileTheOthersWork) {
+  ordo::WorkerPool pool(2);
+  ASSERT_EQ(pool.size(), 2u);
+  std::atomic<int> asks{0};
+  std::atomic<bool> helperStarted{false};
+  const ordo::StopScope scope([](void* p) { return ++*static_cast<std::atomic<int>*>(p) >= 3; }, &asks);
+  const auto waitFor = [](const auto& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  };
+  EXPECT_THROW(pool.ParallelFor(2, 1,
+                                [&](std::size_t, std::size_t, unsigned worker) {
+                                  if (worker == 0) {
+                                    waitFor([&] { return helperStarted.load(); });
+                                  } else {
+                                    helperStarted = true;
+                                    waitFor([&] { return asks.load() >= 3; });
+                                  }
+                                }),
+               ordo::Interrupted);
+  EXPECT_TRUE(helperStarted.load());
+  EXPECT_EQ(asks.load(), 3);
+}
+
 }  // namespace
