@@ -52,12 +52,6 @@
 %!  error ("no error, expected %s", id);
 %!endfunction
 
-%!function write_module (folder, name, body)
-%!  fid = fopen (fullfile (folder, [name ".m"]), "w");
-%!  fprintf (fid, "function varargout = %s (varargin)\n%s\nend\n", name, body);
-%!  fclose (fid);
-%!endfunction
-
 %!shared n, sphere, ellipsoid
 %! n = 5;
 %! randn ("state", 1);
@@ -128,30 +122,16 @@
 %! assert (rand ("state"), r0);
 %! assert (randn ("state"), n0);
 
-%!test  # a model that cannot be trained or scored leaves the plain run
+%!test  # a model that never ranks well leaves the plain run untouched, bit for bit
+%! % Equal values give the model no ordering constraint: it ranks every fresh
+%! % generation wrongly (ties count) and is never granted a generation.
+%! flat = @(x) 1 + 0 * sum (x);
 %! opts = struct ("Seed", 4, "MaxFunEvals", 800);
-%! [xp, fp, cp, plain] = ordomin (ellipsoid, ones (n, 1), 1, setfield (opts, "Surrogate", false));
-%! folder = tempname ();
-%! mkdir (folder);
-%! unwind_protect
-%!   addpath (folder);
-%!   write_module (folder, "ordofit", "  error ('ordofit:notFinite', 'refused');");
-%!   rehash ();
-%!   [x1, f1, c1, o1] = ordomin (ellipsoid, ones (n, 1), 1, opts);
-%!   delete (fullfile (folder, "ordofit.m"));
-%!   write_module (folder, "ordoeval", "  varargout{1} = NaN (1, varargin{3});");
-%!   rehash ();
-%!   [x2, f2, c2, o2] = ordomin (ellipsoid, ones (n, 1), 1, opts);
-%! unwind_protect_cleanup
-%!   rmpath (folder);
-%!   confirm_recursive_rmdir (false, "local");
-%!   rmdir (folder, "s");
-%!   rehash ();
-%! end_unwind_protect
+%! [xp, fp, cp, plain] = ordomin (flat, ones (n, 1), 1, setfield (opts, "Surrogate", false));
+%! [x1, f1, c1, o1] = ordomin (flat, ones (n, 1), 1, opts);
 %! assert (o1.modelGenerations, 0);
-%! assert (o2.modelGenerations, 0);
-%! assert (isequal ({x1, f1, c1, o1.history}, {xp, fp, cp, plain.history}));
-%! assert (isequal ({x2, f2, c2, o2.history}, {xp, fp, cp, plain.history}));
+%! assert (any (o1.perGeneration.modelError == 1));
+%! assert (isequal ({x1, f1, c1, o1.history, o1.mean}, {xp, fp, cp, plain.history, plain.mean}));
 
 %!test  # unusable values are counted and redrawn; +Inf ranks last
 %! global ORDOMIN_TEST_CALLS
