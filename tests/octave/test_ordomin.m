@@ -7,6 +7,13 @@
 %!  v = f (x);
 %!endfunction
 
+%!function v = recorded (f, x)
+%!  % Calls f and keeps the point it was asked for.
+%!  global ORDOMIN_TEST_POINTS
+%!  ORDOMIN_TEST_POINTS(:, end + 1) = x;
+%!  v = f (x);
+%!endfunction
+
 %!function v = awkward (x)
 %!  % A 5-D sphere that answers badly in parts of the space.
 %!  if (x(1) > 0.5)
@@ -230,3 +237,53 @@
 %!                               "MaxFunEvals", 60, "StopFitness", -Inf, "Seed", []));
 %! assert (size (x), [2 1]);
 %! assert (counteval, 60);
+
+%!test  # ask and tell give the one-call run, bit for bit; the state is a plain struct
+%! opts = struct ("Seed", 6, "MaxFunEvals", 500);
+%! [x1, f1, c1, o1] = ordomin (@awkward, 0.2 * ones (n, 1), 0.5, opts);
+%! es = ordomin_start (0.2 * ones (n, 1), 0.5, opts);
+%! assert (isstruct (es) && ! ordomin_stop (es));
+%! while ! ordomin_stop (es)
+%!   [X, es] = ordomin_ask (es);
+%!   v = awkward (X(:, 1));
+%!   if (! (isnumeric (v) && isreal (v) && isscalar (v)))
+%!     v = NaN;
+%!   end
+%!   es = ordomin_tell (es, X(:, 1), v);
+%! end
+%! [x2, f2, c2, o2] = ordomin_result (es);
+%! assert (isequaln ({x1, f1, c1, rmfield(o1, "modelTime")}, {x2, f2, c2, rmfield(o2, "modelTime")}));
+%! assert (o1.modelGenerations > 0 && any (isnan (o1.history(:, 2))));
+%! % a damaged state or points not asked for are refused
+%! es = ordomin_start (ones (n, 1), 1, opts);
+%! [X, es] = ordomin_ask (es);
+%! assert_error_id ("ordomin:badTell", @() ordomin_tell (es, X + 1, ones (1, columns (X))));
+%! bad = es;  bad.core(end) = 1.5;
+%! assert_error_id ("ordomin:badState", @() ordomin_ask (bad));
+
+%!test  # bounds: no evaluated point leaves the box; restarts share the budget
+%! global ORDOMIN_TEST_POINTS
+%! ORDOMIN_TEST_POINTS = zeros (n, 0);
+%! lo = [-1; 0.5; -Inf; -2; 0.45];  hi = [0.2; 1; 0.1; Inf; 0.45];
+%! far = @(x) sum ((x - 3) .^ 2);
+%! record = @(x) recorded (far, x);
+%! [x, f, c] = ordomin (record, zeros (n, 1), 2, struct ("Seed", 2, "LowerBounds", lo, "UpperBounds", hi, ...
+%!                                                      "MaxFunEvals", 1500));
+%! P = ORDOMIN_TEST_POINTS;
+%! assert (columns (P), c);
+%! assert (all (all (P >= lo & P <= hi)));
+%! assert (x([1 2 3 5]), [0.2; 1; 0.1; 0.45], 1e-4);
+%! rastrigin = @(x) 10 * numel (x) + sum (x .^ 2 - 10 * cos (2 * pi * x));
+%! [~, f, c, out] = ordomin (rastrigin, 3 * ones (n, 1), 1, struct ("Seed", 4, "Restarts", 9, "MaxFunEvals", 6000, ...
+%!                                                                   "TolX", 1e-6, "Surrogate", false));
+%! assert (numel (out.runs) >= 3 && c <= 6000);
+%! assert (sum ([out.runs.evaluations]), c);
+%! assert ([out.runs(1:3).popSize], [8 16 32]);
+%! assert (min ([out.runs.fmin]), f);
+%! file = [tempname() ".png"];
+%! ordomin_plot (out, file);
+%! info = dir (file);
+%! assert (info.bytes > 1000);
+%! delete (file);
+%! clear -global ORDOMIN_TEST_POINTS
+
