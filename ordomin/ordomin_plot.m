@@ -22,6 +22,7 @@ function h = ordomin_plot (out, file)
   end
   to_file = nargin > 1;
   device = '-dpng';
+  font_size = 10;
   resolution = '-r80';
   if to_file && exist ('OCTAVE_VERSION', 'builtin')
     % Headless Octave: gnuplot's own PNG terminal, no OpenGL, no Ghostscript.
@@ -30,6 +31,7 @@ function h = ordomin_plot (out, file)
     graphics_toolkit ('gnuplot');
     device = '-dpngcairo';
     resolution = '-S720,450';
+    font_size = 7;   % gnuplot scales fonts with the image size
   end
   if to_file
     h = figure ('visible', 'off');
@@ -60,7 +62,8 @@ function h = ordomin_plot (out, file)
   grid on;
   xlabel ('evaluations');
   title (sprintf ('ordomin: %s after %d evaluations', out.stopReason, size (out.history, 1)));
-  legend (names);
+  set (gca, 'FontSize', font_size);
+  legend (names, 'FontSize', font_size);
   if to_file
     print (h, device, resolution, file);
     close (h);
