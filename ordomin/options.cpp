@@ -81,36 +81,44 @@ std::vector<double> Bounds(const HostValue& v, const char* name, int n) {
 }
 
 // One row per option: its name, default (as shown and as computed from n and
-// sigma0), its doc, and how a given value is checked and stored.
+// sigma0), its doc, how a given value is checked and stored, and how the
+// stored value is given back (so that a run's state can carry its options).
 struct Row {
   OptionInfo info;
   void (*setDefault)(Options&, int n, double sigma0);
   void (*read)(Options&, const HostValue&, int n);
+  HostValue (*write)(const Options&);
 };
 
 const Row kRows[] = {
     {{"Surrogate", "true", "true: let the ranking model stand in for fun while it ranks well; false: plain CMA-ES"},
      [](Options& o, int, double) { o.surrogate = true; },
-     [](Options& o, const HostValue& v, int) { o.surrogate = Flag(v, "Surrogate"); }},
+     [](Options& o, const HostValue& v, int) { o.surrogate = Flag(v, "Surrogate"); },
+     [](const Options& o) { return HostValue::Bool(o.surrogate); }},
     {{"PopSize", "4 + floor(3*log(n))", "points per generation (of the first run), an integer >= 2"},
      [](Options& o, int n, double) { o.popSize = 4 + static_cast<int>(std::floor(3 * std::log(n))); },
      [](Options& o, const HostValue& v, int) {
        o.popSize = static_cast<int>(Integer(v, "PopSize", 2, false, "an integer of at least 2"));
-     }},
+     },
+     [](const Options& o) { return HostValue::Number(o.popSize); }},
     {{"MaxFunEvals", "1e4*n", "most calls of fun over all runs, an integer >= 1 or Inf"},
      [](Options& o, int n, double) { o.maxFunEvals = 1e4 * n; },
      [](Options& o, const HostValue& v, int) {
        o.maxFunEvals = Integer(v, "MaxFunEvals", 1, true, "an integer of at least 1, or Inf");
-     }},
+     },
+     [](const Options& o) { return HostValue::Number(o.maxFunEvals); }},
     {{"StopFitness", "-Inf", "stop once a true value is at or below it"},
      [](Options& o, int, double) { o.stopFitness = -INFINITY; },
-     [](Options& o, const HostValue& v, int) { o.stopFitness = Real(v, "StopFitness", -INFINITY, "a real scalar"); }},
+     [](Options& o, const HostValue& v, int) { o.stopFitness = Real(v, "StopFitness", -INFINITY, "a real scalar"); },
+     [](const Options& o) { return HostValue::Number(o.stopFitness); }},
     {{"TolX", "1e-11*sigma0", "stop a run when every coordinate's step and evolution path are below it"},
      [](Options& o, int, double sigma0) { o.tolX = 1e-11 * sigma0; },
-     [](Options& o, const HostValue& v, int) { o.tolX = Real(v, "TolX", 0, "a real scalar of at least 0"); }},
+     [](Options& o, const HostValue& v, int) { o.tolX = Real(v, "TolX", 0, "a real scalar of at least 0"); },
+     [](const Options& o) { return HostValue::Number(o.tolX); }},
     {{"TolFun", "1e-12", "stop a run when its recent best values and its latest values lie within it"},
      [](Options& o, int, double) { o.tolFun = 1e-12; },
-     [](Options& o, const HostValue& v, int) { o.tolFun = Real(v, "TolFun", 0, "a real scalar of at least 0"); }},
+     [](Options& o, const HostValue& v, int) { o.tolFun = Real(v, "TolFun", 0, "a real scalar of at least 0"); },
+     [](const Options& o) { return HostValue::Number(o.tolFun); }},
     {{"Seed", "[]", "integer in [0, 2^32): the same seed gives the same run, bit for bit ([]: from the clock)"},
      [](Options& o, int, double) {
        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -126,36 +134,44 @@ const Row kRows[] = {
        if (!std::isfinite(x) || x != std::floor(x) || x < 0 || x >= 4294967296.0) Bad("Seed", what);
        o.seed = static_cast<std::uint32_t>(x);
        o.seedFromClock = false;
-     }},
+     },
+     [](const Options& o) { return HostValue::Number(o.seed); }},
     {{"Display", "'off'", "'off' or 'iter': a progress line every 10 generations"},
      [](Options& o, int, double) { o.displayIter = false; },
      [](Options& o, const HostValue& v, int) {
        if (v.type != HostValue::Type::kText || (v.text != "off" && v.text != "iter")) Bad("Display", "'off' or 'iter'");
        o.displayIter = v.text == "iter";
-     }},
+     },
+     [](const Options& o) { return HostValue::Text(o.displayIter ? "iter" : "off"); }},
     {{"Vectorized", "false", "true: fun takes all points of a generation at once, one per column"},
      [](Options& o, int, double) { o.vectorized = false; },
-     [](Options& o, const HostValue& v, int) { o.vectorized = Flag(v, "Vectorized"); }},
+     [](Options& o, const HostValue& v, int) { o.vectorized = Flag(v, "Vectorized"); },
+     [](const Options& o) { return HostValue::Bool(o.vectorized); }},
     {{"Restarts", "0", "runs after the first, each from a fresh distribution, an integer >= 0"},
      [](Options& o, int, double) { o.restarts = 0; },
      [](Options& o, const HostValue& v, int) {
        o.restarts = static_cast<int>(Integer(v, "Restarts", 0, false, "an integer of at least 0"));
-     }},
+     },
+     [](const Options& o) { return HostValue::Number(o.restarts); }},
     {{"IncPopSize", "2", "factor of the population size from one (large) restart to the next, >= 1"},
      [](Options& o, int, double) { o.incPopSize = 2; },
      [](Options& o, const HostValue& v, int) {
        o.incPopSize = Real(v, "IncPopSize", 1, "a finite real scalar of at least 1");
        if (!std::isfinite(o.incPopSize)) Bad("IncPopSize", "a finite real scalar of at least 1");
-     }},
+     },
+     [](const Options& o) { return HostValue::Number(o.incPopSize); }},
     {{"BIPOP", "false", "true: restarts alternate large populations with small ones of smaller step size"},
      [](Options& o, int, double) { o.bipop = false; },
-     [](Options& o, const HostValue& v, int) { o.bipop = Flag(v, "BIPOP"); }},
+     [](Options& o, const HostValue& v, int) { o.bipop = Flag(v, "BIPOP"); },
+     [](const Options& o) { return HostValue::Bool(o.bipop); }},
     {{"LowerBounds", "-Inf", "lower bounds of the box, a scalar or n values (-Inf: none)"},
      [](Options& o, int n, double) { o.lowerBounds.assign(n, -INFINITY); },
-     [](Options& o, const HostValue& v, int n) { o.lowerBounds = Bounds(v, "LowerBounds", n); }},
+     [](Options& o, const HostValue& v, int n) { o.lowerBounds = Bounds(v, "LowerBounds", n); },
+     [](const Options& o) { return HostValue::Vector(o.lowerBounds); }},
     {{"UpperBounds", "Inf", "upper bounds of the box, a scalar or n values (Inf: none)"},
      [](Options& o, int n, double) { o.upperBounds.assign(n, INFINITY); },
-     [](Options& o, const HostValue& v, int n) { o.upperBounds = Bounds(v, "UpperBounds", n); }},
+     [](Options& o, const HostValue& v, int n) { o.upperBounds = Bounds(v, "UpperBounds", n); },
+     [](const Options& o) { return HostValue::Vector(o.upperBounds); }},
 };
 
 }  // namespace
@@ -198,20 +214,9 @@ Options ReadOptions(const std::vector<std::pair<std::string, HostValue>>& given,
 }
 
 std::vector<std::pair<std::string, HostValue>> WriteOptions(const Options& o) {
-  return {{"Surrogate", HostValue::Bool(o.surrogate)},
-          {"PopSize", HostValue::Number(o.popSize)},
-          {"MaxFunEvals", HostValue::Number(o.maxFunEvals)},
-          {"StopFitness", HostValue::Number(o.stopFitness)},
-          {"TolX", HostValue::Number(o.tolX)},
-          {"TolFun", HostValue::Number(o.tolFun)},
-          {"Seed", HostValue::Number(o.seed)},
-          {"Display", HostValue::Text(o.displayIter ? "iter" : "off")},
-          {"Vectorized", HostValue::Bool(o.vectorized)},
-          {"Restarts", HostValue::Number(o.restarts)},
-          {"IncPopSize", HostValue::Number(o.incPopSize)},
-          {"BIPOP", HostValue::Bool(o.bipop)},
-          {"LowerBounds", HostValue::Vector(o.lowerBounds)},
-          {"UpperBounds", HostValue::Vector(o.upperBounds)}};
+  std::vector<std::pair<std::string, HostValue>> pairs;
+  for (const Row& r : kRows) pairs.emplace_back(r.info.name, r.write(o));
+  return pairs;
 }
 
 std::vector<double> ReadStartPoint(const HostValue& x0) {

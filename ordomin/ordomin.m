@@ -143,7 +143,8 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
   nh = 0;
   nr = 0;
   runs = rec.runs;
-  asking = true;
+  X = [];
+  first = true;
   while true
     fprintf ('%s', rec.display);
     k = size (rec.history, 1);
@@ -162,22 +163,23 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
     if ~isempty (state.stopReason)
       break
     end
-    if asking
+    if first
       [X, state, rec] = ordomin_core ('ask', state);
-      if isempty (X)
-        asking = true;
-        continue
-      end
-      if ~vectorized
-        X = X(:, 1);
-      end
-    else
-      [state, rec] = ordomin_core ('tell', state, X, call_fun (fun, X, vectorized));
-      if state.restartDue && ~isempty (start_fun)
+      first = false;
+      continue
+    end
+    if ~vectorized
+      X = X(:, 1);
+    end
+    % The values, and the next points to evaluate, in one step.
+    [state, rec, X] = ordomin_core ('tell', state, X, call_fun (fun, X, vectorized));
+    if state.restartDue
+      if ~isempty (start_fun)
         state = ordomin_core ('setstart', state, start_fun ());
       end
+      [X, state, rec2] = ordomin_core ('ask', state);
+      rec = merge_records (rec, rec2);
     end
-    asking = ~asking;
   end
   [xmin, fmin, counteval, out] = ordomin_output (state, options, history(1:nh, :), rows(1:nr, :), runs);
 end
@@ -197,4 +199,12 @@ function values = call_fun (fun, X, vectorized)
   else
     values = NaN;
   end
+end
+
+function rec = merge_records (rec, later)
+  % What two steps reported, in order.
+  rec.history = [rec.history; later.history];
+  rec.generations = [rec.generations; later.generations];
+  rec.runs = [rec.runs, later.runs];
+  rec.display = [rec.display, later.display];
 end

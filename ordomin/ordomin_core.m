@@ -2,7 +2,7 @@
 %
 %   [state, record] = ordomin_core ('start', x0, sigma0, opts)
 %   [X, state, record] = ordomin_core ('ask', state)
-%   [state, record] = ordomin_core ('tell', state, X, f)
+%   [state, record, Xnext] = ordomin_core ('tell', state, X, f)
 %   state = ordomin_core ('setstart', state, x)
 %   text = ordomin_core ('help')
 %

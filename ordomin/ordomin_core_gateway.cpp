@@ -4,7 +4,7 @@
 //
 //   [state, record] = ordomin_core ('start', x0, sigma0, opts)
 //   [X, state, record] = ordomin_core ('ask', state)
-//   [state, record] = ordomin_core ('tell', state, X, f)
+//   [state, record, Xnext] = ordomin_core ('tell', state, X, f)   (Xnext: as 'ask' would give)
 //   state = ordomin_core ('setstart', state, x)
 //   text = ordomin_core ('help')
 //
@@ -309,7 +309,6 @@ void Need(int nrhs, int want, const char* usage) {
 }
 
 void Body(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  (void)nlhs;
   if (nrhs < 1 || !mxIsChar(prhs[0])) throw InputError("nargin", "ordomin_core takes a step name first");
   const std::string step = Read(prhs[0]).text;
   Record record;
@@ -344,6 +343,13 @@ void Body(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       throw InputError("badTell", "f must hold one real double value per column of X");
     const std::vector<double> f = Read(fa).data;
     Tell(s, X.data(), f.data(), static_cast<int>(k), record);
+    // With a third output, the next points too: one call per evaluation
+    // instead of two. None while a restart is due: the caller may first give
+    // the next run's start point.
+    if (nlhs >= 3) {
+      const Points next = s.restartDue ? Points{} : Ask(s, record);
+      plhs[2] = Doubles(next.x.data(), next.count ? s.n : 0, next.count);
+    }
     plhs[0] = StateOut(s, false);
     plhs[1] = RecordOut(record);
   } else if (step == "setstart") {

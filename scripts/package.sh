@@ -71,7 +71,11 @@ while read -r kind folder files; do
 done < <(entries)
 
 for name in $m_functions; do
-  for f in "$root/$name"/*.m; do fill_version "$f" "$pkgdir/inst/$(basename "$f")"; done
+  for f in "$root/$name"/*.m; do
+    # The help file of a compiled function in this folder goes beside its module.
+    grep -qx "$(basename "$f" .m)" <<<"$mex_functions" && continue
+    fill_version "$f" "$pkgdir/inst/$(basename "$f")"
+  done
   if compgen -G "$root/$name/private/*.m" >/dev/null; then
     mkdir -p "$pkgdir/inst/private"
     for f in "$root/$name"/private/*.m; do fill_version "$f" "$pkgdir/inst/private/$(basename "$f")"; done
@@ -126,7 +130,7 @@ EOF
   for name in $mex_functions; do printf ' $(OUT)/%s.mex' "$name"; done
   printf '\n\nall: $(MODULES)\n\n'
   cores=$(entries | while read -r kind folder files; do
-    [ "$kind" = mex ] && objects "$folder" $files
+    if [ "$kind" = mex ]; then objects "$folder" $files; fi
   done)
   entries | while read -r kind folder files; do
     module=$folder

@@ -142,3 +142,22 @@ def test_restarts_share_the_budget():
     assert [run["pop_size"] for run in runs[:3]] == [8, 16, 32]
     assert np.all(np.diff(r.per_generation["run"]) >= 0)
     assert min(run["fun"] for run in runs) == r.fun
+
+
+def test_progress_lines_and_a_start_function_per_run(capsys):
+    starts = []
+
+    def start():
+        starts.append(np.full(5, 3.0 + len(starts)))
+        return starts[-1]
+
+    r = ordo.minimize(rastrigin, start, 1.0, seed=4, restarts=2, max_fun_evals=3000, tol_x=1e-6,
+                      surrogate=False, display="iter")
+    lines = capsys.readouterr().out.splitlines()
+    assert lines[0].split() == ["gen", "evals", "best", "sigma", "modelerr", "onmod"]
+    assert sum(line.startswith("restart") for line in lines) == len(r.runs) - 1 >= 1
+    assert len(starts) == len(r.runs)
+    last = [float(v) for v in lines[-1].split()]
+    assert last[1] == r.nfev and last[2] == r.fun
+    with pytest.raises(TypeError, match="ordomin:unknownOption"):
+        ordo.minimize(rastrigin, np.ones(2), 1.0, popsize=6)

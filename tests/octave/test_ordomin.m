@@ -14,6 +14,24 @@
 %!  v = f (x);
 %!endfunction
 
+%!function v = ordomin_default (name)
+%!  % A valid value of each option, for the test above.
+%!  switch (name)
+%!    case {"Surrogate", "Vectorized", "BIPOP"}
+%!      v = false;
+%!    case "Display"
+%!      v = "off";
+%!    case "LowerBounds"
+%!      v = -5;
+%!    case "UpperBounds"
+%!      v = 5;
+%!    case "Seed"
+%!      v = 3;
+%!    otherwise
+%!      v = 2;
+%!  end
+%!endfunction
+
 %!function v = awkward (x)
 %!  % A 5-D sphere that answers badly in parts of the space.
 %!  if (x(1) > 0.5)
@@ -286,4 +304,15 @@
 %! assert (info.bytes > 1000);
 %! delete (file);
 %! clear -global ORDOMIN_TEST_POINTS
+
+
+%!test  # the help lists every option of the table, and only those are accepted
+%! table = strsplit (strtrim (ordomin_core ("help")), "\n");
+%! text = help ("ordomin");
+%! for k = 1:numel (table)
+%!   name = strtok (table{k});
+%!   assert (! isempty (strfind (text, name)), ["help ordomin lacks " name]);
+%!   [~, ~, c] = ordomin (@(x) sum (x .^ 2), [1 2], 1, struct (name, ordomin_default (name), "MaxFunEvals", 30));
+%!   assert (c <= 30);
+%! end
 
