@@ -82,12 +82,12 @@ auto Guarded(Body&& body) {
     const StopScope scope(SignalCheck::Check, &check);
     return body();
   } catch (const Interrupted&) {
-    if (PyErr_Occurred()) throw py::error_already_set();
+    if (!PyErr_Occurred()) PyErr_SetNone(PyExc_KeyboardInterrupt);
     throw py::error_already_set();
   } catch (const InputError& e) {
     Raise(e.mnemonic() == "nargin" || e.mnemonic() == "unknownOption" ? "TypeError" : "ValueError",
           "ordomin:" + e.mnemonic(), e.what());
-  } catch (const OutOfMemory& e) {
+  } catch (const std::bad_alloc&) {
     Raise("MemoryError", "ordomin:outOfMemory", "the run's memory cannot be had");
   }
 }

@@ -156,6 +156,23 @@ def _usable(v):
     return math.nan
 
 
+def _vector_values(v, k):
+    """k values of a vectorized fun, all NaN unless it gave exactly k."""
+    try:
+        v = np.asarray(v, dtype=object).ravel()
+    except Exception:
+        return [math.nan] * k
+    return [_usable(a) for a in v] if v.size == k else [math.nan] * k
+
+
+def _gather_raw(future, timeout):
+    """The future's result; None when it failed or was lost."""
+    try:
+        return future.result(timeout=timeout)
+    except Exception:
+        return None
+
+
 def _gather(futures, timeout):
     values = []
     for fut in futures:
@@ -192,13 +209,11 @@ def minimize(fun, x0, sigma0, executor=None, timeout=None, **options):
             continue
         if executor is not None:
             if vectorized:
-                values = _gather([executor.submit(fun, X)], timeout)
-                values = values if len(values) == len(X) else [math.nan] * len(X)
+                values = _vector_values(_gather_raw(executor.submit(fun, X), timeout), len(X))
             else:
                 values = _gather([executor.submit(fun, x) for x in X], timeout)
         elif vectorized:
-            v = np.asarray(fun(X), dtype=object).ravel()
-            values = [_usable(a) for a in v] if v.size == len(X) else [math.nan] * len(X)
+            values = _vector_values(fun(X), len(X))
         else:
             X = X[:1]
             values = [_usable(fun(X[0]))]

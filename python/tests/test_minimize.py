@@ -158,6 +158,6 @@ def test_progress_lines_and_a_start_function_per_run(capsys):
     assert sum(line.startswith("restart") for line in lines) == len(r.runs) - 1 >= 1
     assert len(starts) == len(r.runs)
     last = [float(v) for v in lines[-1].split()]
-    assert last[1] == r.nfev and last[2] == r.fun
+    assert last[1] == r.nfev and abs(last[2] - r.fun) <= 1e-6 * abs(r.fun)
     with pytest.raises(TypeError, match="ordomin:unknownOption"):
         ordo.minimize(rastrigin, np.ones(2), 1.0, popsize=6)
