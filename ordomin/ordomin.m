@@ -16,8 +16,8 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %   generations in a row may then be ranked by the model (ORDOEVAL) alone,
 %   without calling fun: up to 20 when it ranks well, none when its smoothed
 %   error is 0.3 or more. Any model failure falls back to plain generations;
-%   Ctrl-C during a model call ends the run with that module's
-%   <module>:interrupted error.
+%   Ctrl-C during a step of the strategy ends the run with the error
+%   ordomin:interrupted (during fun, with the host's own interrupt).
 %
 %   Inputs:
 %     fun     function handle; fun(x) with x an n-by-1 column returns a real
