@@ -94,7 +94,7 @@ mxArray* Write(const HostValue& h) {
 // each length first), so a step reads and writes one array: Octave converts
 // every field of a struct argument, which would cost more than the step.
 constexpr double kMagic = 1869768559.0;  // "ordo"
-constexpr double kLayout = 1.0;
+constexpr double kLayout = 2.0;
 
 struct Writer {
   std::vector<double> blob{kMagic, kLayout};
@@ -256,6 +256,7 @@ State StateIn(const mxArray* a) {
   VisitState(s, r);
   if (r.at != r.end) Reader::Bad("core");
   CheckState(s);
+  RestoreDerived(s);
   return s;
 }
 

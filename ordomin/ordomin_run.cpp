@@ -57,12 +57,17 @@ void ShowProgress(const State& s, Record& record, bool onModel) {
                     " " + Number("%9.3f", 9, s.run.modelError) + (onModel ? "      1\n" : "      0\n");
 }
 
-void DrawColumn(State& s, int column) {
+void PlaceColumn(State& s, int column) {
   const std::size_t at = static_cast<std::size_t>(column) * s.n;
   Generation& g = s.generation;
-  for (int i = 0; i < s.n; ++i) g.z[at + i] = s.random.Normal();
   Transform(s.run.distribution, s.n, &g.z[at], &g.y[at], &g.x[at]);
   IntoBox(s, &g.x[at], &g.points[at]);
+}
+
+void DrawColumn(State& s, int column) {
+  const std::size_t at = static_cast<std::size_t>(column) * s.n;
+  for (int i = 0; i < s.n; ++i) s.generation.z[at + i] = s.random.Normal();
+  PlaceColumn(s, column);
 }
 
 void BeginRun(State& s, int lambda, double sigma0, bool small, Record& record) {
@@ -377,8 +382,7 @@ void CheckState(const State& s) {
   const Generation& g = s.generation;
   const std::size_t size = n * r.lambda;
   if (g.active) {
-    if (g.z.size() != size || g.y.size() != size || g.x.size() != size || g.points.size() != size ||
-        g.f.size() != static_cast<std::size_t>(r.lambda))
+    if (g.z.size() != size || g.f.size() != static_cast<std::size_t>(r.lambda))
       bad("generation");
     std::vector<bool> seen(r.lambda, false);
     for (int c : g.pending) {
@@ -394,6 +398,16 @@ void CheckState(const State& s) {
   if (r.modelLeft < 0 || r.modelLeft > r.settings(s.n).maxRun) bad("model run");
   const auto words = s.random.Save();
   if (std::all_of(words.begin(), words.begin() + 8, [](std::uint32_t w) { return w == 0; })) bad("generator");
+}
+
+void RestoreDerived(State& s) {
+  Generation& g = s.generation;
+  if (!g.active) return;
+  const std::size_t size = g.z.size();
+  g.y.assign(size, 0.0);
+  g.x.assign(size, 0.0);
+  g.points.assign(size, 0.0);
+  for (int c = 0; c < s.run.lambda; ++c) PlaceColumn(s, c);
 }
 
 }  // namespace ordo::ordomin

@@ -147,4 +147,9 @@ void SetRunStart(State& s, const std::vector<double>& x);
 // (sizes, a generator that is not all zero); throws InputError "badState".
 void CheckState(const State& s);
 
+// Recomputes the current generation's steps and points from its deviates
+// (the same bits as when they were drawn: the distribution does not change
+// within a generation), for a state restored without them.
+void RestoreDerived(State& s);
+
 }  // namespace ordo::ordomin

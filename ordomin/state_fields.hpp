@@ -5,7 +5,7 @@
 //   Reals(name, std::vector<double>&, rows), Ints(name, std::vector<int>&),
 //   Random(name, Generator&), Settings(name, Options&, n, sigma0)
 // and either writes each field out or reads it back in; CheckState then
-// checks what was read.
+// checks what was read and RestoreDerived recomputes what follows from it.
 #pragma once
 
 #include "ordomin_run.hpp"
@@ -71,10 +71,7 @@ void VisitState(State& s, Visitor& v) {
 
   Generation& g = s.generation;
   v.Flag("asking", g.active);
-  v.Reals("Z", g.z, s.n);
-  v.Reals("Y", g.y, s.n);
-  v.Reals("X", g.x, s.n);
-  v.Reals("points", g.points, s.n);
+  v.Reals("Z", g.z, s.n);  // the steps and points follow from Z: RestoreDerived
   v.Reals("values", g.f, 1);
   v.Ints("pending", g.pending);
 }
