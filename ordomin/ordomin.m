@@ -136,6 +136,7 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
   [state, rec] = ordomin_core ('start', x0, sigma0, opts);
   options = state.options;
   vectorized = options.Vectorized;
+  stop_fitness = options.StopFitness;
 
   % What the steps report, in blocks that double as they fill.
   history = zeros (0, 3);
@@ -168,11 +169,24 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
       first = false;
       continue
     end
-    if ~vectorized
-      X = X(:, 1);
+    if vectorized
+      values = call_fun (fun, X, true);
+    else
+      % One point at a time, up to the first unusable value or the first at
+      % or below StopFitness: told together, they leave the state telling
+      % each one would (an unusable point is redrawn and asked for first).
+      values = zeros (1, size (X, 2));
+      for j = 1:size (X, 2)
+        values(j) = call_fun (fun, X(:, j), false);
+        if isnan (values(j)) || values(j) <= stop_fitness
+          break
+        end
+      end
+      X = X(:, 1:j);
+      values = values(1:j);
     end
     % The values, and the next points to evaluate, in one step.
-    [state, rec, X] = ordomin_core ('tell', state, X, call_fun (fun, X, vectorized));
+    [state, rec, X] = ordomin_core ('tell', state, X, values);
     if state.restartDue
       if ~isempty (start_fun)
         state = ordomin_core ('setstart', state, start_fun ());

@@ -219,6 +219,7 @@ class OrdominCore {
   }
 
   bool Vectorized() const { return state_.options.vectorized; }
+  double StopFitness() const { return state_.options.stopFitness; }
   int Dimension() const { return state_.n; }
 
  private:
@@ -253,6 +254,7 @@ void RegisterOrdomin(py::module_& m) {
       .def("take_display", &OrdominCore::TakeDisplay)
       .def("result", &OrdominCore::Result)
       .def_property_readonly("vectorized", &OrdominCore::Vectorized)
+      .def_property_readonly("stop_fitness", &OrdominCore::StopFitness)
       .def_property_readonly("n", &OrdominCore::Dimension);
   m.def("ordomin_options", &OptionRows, "ordomin's options: name, python_name, default, doc");
 }

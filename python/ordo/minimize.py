@@ -203,6 +203,7 @@ def minimize(fun, x0, sigma0, executor=None, timeout=None, **options):
     """
     es = Ordomin(x0, sigma0, **options)
     vectorized = es._core.vectorized
+    stop_fitness = es._core.stop_fitness
     while not es.stop():
         X = es.ask()
         if len(X) == 0:
@@ -215,8 +216,15 @@ def minimize(fun, x0, sigma0, executor=None, timeout=None, **options):
         elif vectorized:
             values = _vector_values(fun(X), len(X))
         else:
-            X = X[:1]
-            values = [_usable(fun(X[0]))]
+            # One point at a time, up to the first unusable value or the first
+            # at or below the target: told together, they leave the state that
+            # telling each one would (an unusable point is redrawn and asked first).
+            values = []
+            for x in X:
+                values.append(_usable(fun(x)))
+                if math.isnan(values[-1]) or values[-1] <= stop_fitness:
+                    break
+            X = X[:len(values)]
         es.tell(X, values)
     return es.result
 
