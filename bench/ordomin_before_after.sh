@@ -10,7 +10,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 seeds=${2:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-git -C "$root" show 77b3148:ordomin/ordomin.m |
+git -C "$root" show 77b3148e68b0d770e8ad37344e4c82208f618421:ordomin/ordomin.m |
   sed 's/^function \[xmin, fmin, counteval, out\] = ordomin (/function [xmin, fmin, counteval, out] = ordomin_old (/' \
   > "$work/ordomin_old.m"
 cat > "$work/compare_ordomin.m" <<'MFILE'
