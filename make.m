@@ -60,9 +60,17 @@ for i = 1:numel(names)
     copy_m_files(folder, outdir, ordo_ver);
     continue;
   end
-  core = list.cores{strcmp(name, list.functions)};
-  sources = [list.common, list.binding, core, {fullfile(folder, [name '_gateway.cpp'])}];
+  k = find(strcmp(name, list.functions));
+  folder = fullfile(root, list.folders{k});
+  core = list.cores{k};
   includes = {['-I' fullfile(root, 'common')], ['-I' folder], ['-I' config_dir]};
+  if ~strcmp(list.folders{k}, name)
+    % It calls the other functions' cores (ordomin's model) and Eigen.
+    others = find(strcmp(list.folders, list.functions));
+    core = [core, list.cores{others}];
+    includes = [includes, strcat('-I', fullfile(root, list.folders(others))), {'-I/usr/include/eigen3'}];
+  end
+  sources = [list.common, list.binding, core, {fullfile(folder, [name '_gateway.cpp'])}];
   fprintf('building %s\n', name);
   if in_octave
     % GNU ld: export mexFunction only, as the CMake build does. MATLAB's
@@ -94,6 +102,7 @@ function list = read_sources(root)
 list.common = {};
 list.binding = {};
 list.functions = {};
+list.folders = {};
 list.cores = {};
 lines = regexp(fileread(fullfile(root, 'sources.txt')), '\r?\n', 'split');
 for i = 1:numel(lines)
@@ -113,7 +122,13 @@ for i = 1:numel(lines)
       list.binding = [list.binding, files];
     case 'mex'
       list.functions{end + 1} = words{2};
+      list.folders{end + 1} = words{2};
       list.cores{end + 1} = files;
+    case 'mex-in'
+      % A function in another function's folder, built over every core.
+      list.functions{end + 1} = words{3};
+      list.folders{end + 1} = words{2};
+      list.cores{end + 1} = files(2:end);
     case 'python'
       % The Python module: built by CMake or pip, not here.
     otherwise

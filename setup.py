@@ -30,13 +30,16 @@ def read_sources():
             if not words:
                 continue
             kind, folder, files = words[0], words[1], words[2:]
-            if kind not in ("common", "binding", "mex", "python"):
+            if kind not in ("common", "binding", "mex", "mex-in", "python"):
                 raise SystemExit("sources.txt: unknown kind '%s' in the line '%s'" % (kind, line.strip()))
             if kind == "binding":
                 continue  # the MEX host binding
+            if kind == "mex-in":
+                files = files[1:]  # mex-in <folder> <module> <sources...>
             sources += [folder + "/" + name for name in files]
             if folder not in includes:
                 includes.append(folder)
+    includes.append("/usr/include/eigen3")  # ordomin's eigendecomposition (Debian: libeigen3-dev)
     return sources, includes
 
 

@@ -16,6 +16,7 @@
 // for a point set whose size disagrees with nx and ntraining, where Octave
 // returns no output). A stop asked for by Ctrl-C is Python's own
 // KeyboardInterrupt, raised by its signal handler.
+#include "ordomin_binding.hpp"
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -586,6 +587,7 @@ py::list Functions() {
 }  // namespace ordo::python
 
 PYBIND11_MODULE(_ordo, m) {
+  ordo::python::RegisterOrdomin(m);
   m.doc() = "The compiled functions of ordo; use them through the package ordo.";
   m.def("call", &ordo::python::Call, py::arg("name"), py::arg("args"), py::arg("kwargs"), py::arg("notes") = false,
         "call(name, args, kwargs, notes=False): runs the function `name` with the inputs `args` (a tuple) and "

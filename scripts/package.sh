@@ -32,7 +32,7 @@ date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
 
 # sources.txt, without comments and blank lines: "<kind> <folder> <files...>".
 entries() { sed -e 's/#.*//' "$root/sources.txt" | awk 'NF > 0'; }
-mex_functions=$(entries | awk '$1 == "mex" { print $2 }')
+mex_functions=$(entries | awk '$1 == "mex" { print $2 } $1 == "mex-in" { print $3 }')
 m_functions=""
 for dir in "$root"/*/; do
   name=$(basename "$dir")
@@ -54,19 +54,28 @@ fill_version() { sed -e "s/@ORDO_VERSION@/$version/g" "$1" > "$2"; }
 # Octave package.
 while read -r kind folder files; do
   [ "$kind" = python ] && continue
+  module=$folder
+  if [ "$kind" = mex-in ]; then  # mex-in <folder> <module> <files...>
+    module=${files%% *}
+    files=${files#* }
+  fi
   mkdir -p "$pkgdir/src/$folder"
   for f in $files; do cp "$root/$folder/$f" "$pkgdir/src/$folder/"; done
   for f in "$root/$folder"/*.hpp "$root/$folder"/*.h "$root/$folder"/*.inc "$root/$folder"/*.in "$root/$folder"/*.map; do
     [ -f "$f" ] && cp "$f" "$pkgdir/src/$folder/"
   done
-  if [ "$kind" = mex ]; then
-    cp "$root/$folder/${folder}_gateway.cpp" "$pkgdir/src/$folder/"
-    fill_version "$root/$folder/$folder.m" "$pkgdir/src/$folder/$folder.m"
+  if [ "$kind" = mex ] || [ "$kind" = mex-in ]; then
+    cp "$root/$folder/${module}_gateway.cpp" "$pkgdir/src/$folder/"
+    fill_version "$root/$folder/$module.m" "$pkgdir/src/$folder/$module.m"
   fi
 done < <(entries)
 
 for name in $m_functions; do
-  for f in "$root/$name"/*.m; do fill_version "$f" "$pkgdir/inst/$(basename "$f")"; done
+  for f in "$root/$name"/*.m; do
+    # The help file of a compiled function in this folder goes beside its module.
+    grep -qx "$(basename "$f" .m)" <<<"$mex_functions" && continue
+    fill_version "$f" "$pkgdir/inst/$(basename "$f")"
+  done
   if compgen -G "$root/$name/private/*.m" >/dev/null; then
     mkdir -p "$pkgdir/inst/private"
     for f in "$root/$name"/private/*.m; do fill_version "$f" "$pkgdir/inst/private/$(basename "$f")"; done
@@ -108,6 +117,8 @@ OUT = ../inst/\$(ARCH)
 # (-ffp-contract=off), never use fast-math.
 ORDO_FLAGS = -O3 -std=c++17 -pthread -ffp-contract=off -fno-fast-math
 ORDO_LDFLAGS = -pthread
+# ordomin's core reads the learners' headers and Eigen's (Debian: libeigen3-dev).
+ORDO_INCLUDES =$(entries | awk '$1 == "mex" { printf " -I%s", $2 }') -I/usr/include/eigen3
 # GNU ld: the modules export mexFunction only.
 ifeq (\$(shell uname -s),Linux)
 ORDO_LDFLAGS += -Wl,--version-script=common/mex_exports.map
@@ -118,16 +129,26 @@ EOF
   printf 'MODULES ='
   for name in $mex_functions; do printf ' $(OUT)/%s.mex' "$name"; done
   printf '\n\nall: $(MODULES)\n\n'
+  cores=$(entries | while read -r kind folder files; do
+    if [ "$kind" = mex ]; then objects "$folder" $files; fi
+  done)
   entries | while read -r kind folder files; do
-    [ "$kind" = mex ] || continue
-    printf '$(OUT)/%s.mex:%s $(COMMON)\n' "$folder" "$(objects "$folder" "${folder}_gateway.cpp" $files)"
+    module=$folder
+    extra=""
+    case $kind in
+      mex) ;;
+      # A function in another function's folder (ordomin_core) calls the other cores.
+      mex-in) module=${files%% *}; files=${files#* }; extra=$cores ;;
+      *) continue ;;
+    esac
+    printf '$(OUT)/%s.mex:%s%s $(COMMON)\n' "$module" "$(objects "$folder" "${module}_gateway.cpp" $files)" "$extra"
     printf '\t@mkdir -p $(OUT)\n'
     printf '\tLDFLAGS="$(ORDO_LDFLAGS)" $(MKOCTFILE) --mex -o $@ $^\n'
-    printf '\tcp %s/%s.m $(OUT)/\n\n' "$folder" "$folder"
+    printf '\tcp %s/%s.m $(OUT)/\n\n' "$folder" "$module"
   done
   cat <<'EOF'
 %.o: %.cpp
-	CXXFLAGS="$(ORDO_FLAGS)" $(MKOCTFILE) --mex -c -Icommon -I$(dir $<) $< -o $@
+	CXXFLAGS="$(ORDO_FLAGS)" $(MKOCTFILE) --mex -c -Icommon -I$(dir $<) $(ORDO_INCLUDES) $< -o $@
 
 # ordo_version reports the version, the compiler and these flags.
 ordo_version/build_config.hpp: ordo_version/build_config.hpp.in

@@ -28,6 +28,10 @@ output because x_training is not nx-by-ntraining, Python raises ValueError
 "<function>:shape". Ctrl-C stops a long call with KeyboardInterrupt; the GIL
 is released while a call runs.
 
+minimize(fun, x0, sigma0, **options) is Octave's ordomin (CMA-ES with the
+ranking model standing in for fun), returning an OrdominResult; Ordomin is
+its ask-and-tell form.
+
 The estimator classes RankingModel, RegressionModel, PairRankingModel and
 PairRankingFromValues wrap the functions in scikit-learn's conventions (rows
 are samples).
@@ -35,6 +39,7 @@ are samples).
 
 from . import _ordo
 from .estimators import NotFittedError, PairRankingFromValues, PairRankingModel, RankingModel, RegressionModel
+from .minimize import Ordomin, OrdominResult, minimize
 
 
 def _describe(entry):
@@ -96,5 +101,5 @@ def build_info():
 __version__ = ordo_version()
 __all__ = sorted(n for n in _FUNCTIONS if n != "ordo_version") + [
     "ordo_version", "build_info", "RankingModel", "RegressionModel", "PairRankingModel", "PairRankingFromValues",
-    "NotFittedError"]
+    "NotFittedError", "minimize", "Ordomin", "OrdominResult"]
 del _name, _spec

@@ -7,6 +7,31 @@
 %!  v = f (x);
 %!endfunction
 
+%!function v = recorded (f, x)
+%!  % Calls f and keeps the point it was asked for.
+%!  global ORDOMIN_TEST_POINTS
+%!  ORDOMIN_TEST_POINTS(:, end + 1) = x;
+%!  v = f (x);
+%!endfunction
+
+%!function v = ordomin_default (name)
+%!  % A valid value of each option, for the test above.
+%!  switch (name)
+%!    case {"Surrogate", "Vectorized", "BIPOP"}
+%!      v = false;
+%!    case "Display"
+%!      v = "off";
+%!    case "LowerBounds"
+%!      v = -5;
+%!    case "UpperBounds"
+%!      v = 5;
+%!    case "Seed"
+%!      v = 3;
+%!    otherwise
+%!      v = 2;
+%!  end
+%!endfunction
+
 %!function v = awkward (x)
 %!  % A 5-D sphere that answers badly in parts of the space.
 %!  if (x(1) > 0.5)
@@ -50,12 +75,6 @@
 %!    return
 %!  end
 %!  error ("no error, expected %s", id);
-%!endfunction
-
-%!function write_module (folder, name, body)
-%!  fid = fopen (fullfile (folder, [name ".m"]), "w");
-%!  fprintf (fid, "function varargout = %s (varargin)\n%s\nend\n", name, body);
-%!  fclose (fid);
 %!endfunction
 
 %!shared n, sphere, ellipsoid
@@ -128,30 +147,16 @@
 %! assert (rand ("state"), r0);
 %! assert (randn ("state"), n0);
 
-%!test  # a model that cannot be trained or scored leaves the plain run
+%!test  # a model that never ranks well leaves the plain run untouched, bit for bit
+%! % Equal values give the model no ordering constraint: it ranks every fresh
+%! % generation wrongly (ties count) and is never granted a generation.
+%! flat = @(x) 1 + 0 * sum (x);
 %! opts = struct ("Seed", 4, "MaxFunEvals", 800);
-%! [xp, fp, cp, plain] = ordomin (ellipsoid, ones (n, 1), 1, setfield (opts, "Surrogate", false));
-%! folder = tempname ();
-%! mkdir (folder);
-%! unwind_protect
-%!   addpath (folder);
-%!   write_module (folder, "ordofit", "  error ('ordofit:notFinite', 'refused');");
-%!   rehash ();
-%!   [x1, f1, c1, o1] = ordomin (ellipsoid, ones (n, 1), 1, opts);
-%!   delete (fullfile (folder, "ordofit.m"));
-%!   write_module (folder, "ordoeval", "  varargout{1} = NaN (1, varargin{3});");
-%!   rehash ();
-%!   [x2, f2, c2, o2] = ordomin (ellipsoid, ones (n, 1), 1, opts);
-%! unwind_protect_cleanup
-%!   rmpath (folder);
-%!   confirm_recursive_rmdir (false, "local");
-%!   rmdir (folder, "s");
-%!   rehash ();
-%! end_unwind_protect
+%! [xp, fp, cp, plain] = ordomin (flat, ones (n, 1), 1, setfield (opts, "Surrogate", false));
+%! [x1, f1, c1, o1] = ordomin (flat, ones (n, 1), 1, opts);
 %! assert (o1.modelGenerations, 0);
-%! assert (o2.modelGenerations, 0);
-%! assert (isequal ({x1, f1, c1, o1.history}, {xp, fp, cp, plain.history}));
-%! assert (isequal ({x2, f2, c2, o2.history}, {xp, fp, cp, plain.history}));
+%! assert (any (o1.perGeneration.modelError == 1));
+%! assert (isequal ({x1, f1, c1, o1.history, o1.mean}, {xp, fp, cp, plain.history, plain.mean}));
 
 %!test  # unusable values are counted and redrawn; +Inf ranks last
 %! global ORDOMIN_TEST_CALLS
@@ -250,3 +255,64 @@
 %!                               "MaxFunEvals", 60, "StopFitness", -Inf, "Seed", []));
 %! assert (size (x), [2 1]);
 %! assert (counteval, 60);
+
+%!test  # ask and tell give the one-call run, bit for bit; the state is a plain struct
+%! opts = struct ("Seed", 6, "MaxFunEvals", 500);
+%! [x1, f1, c1, o1] = ordomin (@awkward, 0.2 * ones (n, 1), 0.5, opts);
+%! es = ordomin_start (0.2 * ones (n, 1), 0.5, opts);
+%! assert (isstruct (es) && ! ordomin_stop (es));
+%! while ! ordomin_stop (es)
+%!   [X, es] = ordomin_ask (es);
+%!   v = awkward (X(:, 1));
+%!   if (! (isnumeric (v) && isreal (v) && isscalar (v)))
+%!     v = NaN;
+%!   end
+%!   es = ordomin_tell (es, X(:, 1), v);
+%! end
+%! [x2, f2, c2, o2] = ordomin_result (es);
+%! assert (isequaln ({x1, f1, c1, rmfield(o1, "modelTime")}, {x2, f2, c2, rmfield(o2, "modelTime")}));
+%! assert (o1.modelGenerations > 0 && any (isnan (o1.history(:, 2))));
+%! % a damaged state or points not asked for are refused
+%! es = ordomin_start (ones (n, 1), 1, opts);
+%! [X, es] = ordomin_ask (es);
+%! assert_error_id ("ordomin:badTell", @() ordomin_tell (es, X + 1, ones (1, columns (X))));
+%! bad = es;  bad.core(end) = 1.5;
+%! assert_error_id ("ordomin:badState", @() ordomin_ask (bad));
+
+%!test  # bounds: no evaluated point leaves the box; restarts share the budget
+%! global ORDOMIN_TEST_POINTS
+%! ORDOMIN_TEST_POINTS = zeros (n, 0);
+%! lo = [-1; 0.5; -Inf; -2; 0.45];  hi = [0.2; 1; 0.1; Inf; 0.45];
+%! far = @(x) sum ((x - 3) .^ 2);
+%! record = @(x) recorded (far, x);
+%! [x, f, c] = ordomin (record, zeros (n, 1), 2, struct ("Seed", 2, "LowerBounds", lo, "UpperBounds", hi, ...
+%!                                                      "MaxFunEvals", 1500));
+%! P = ORDOMIN_TEST_POINTS;
+%! assert (columns (P), c);
+%! assert (all (all (P >= lo & P <= hi)));
+%! assert (x([1 2 3 5]), [0.2; 1; 0.1; 0.45], 1e-4);
+%! rastrigin = @(x) 10 * numel (x) + sum (x .^ 2 - 10 * cos (2 * pi * x));
+%! [~, f, c, out] = ordomin (rastrigin, 3 * ones (n, 1), 1, struct ("Seed", 4, "Restarts", 9, "MaxFunEvals", 6000, ...
+%!                                                                   "TolX", 1e-6, "Surrogate", false));
+%! assert (numel (out.runs) >= 3 && c <= 6000);
+%! assert (sum ([out.runs.evaluations]), c);
+%! assert ([out.runs(1:3).popSize], [8 16 32]);
+%! assert (min ([out.runs.fmin]), f);
+%! file = [tempname() ".png"];
+%! ordomin_plot (out, file);
+%! info = dir (file);
+%! assert (info.bytes > 1000);
+%! delete (file);
+%! clear -global ORDOMIN_TEST_POINTS
+
+
+%!test  # the help lists every option of the table, and only those are accepted
+%! table = strsplit (strtrim (ordomin_core ("help")), "\n");
+%! text = help ("ordomin");
+%! for k = 1:numel (table)
+%!   name = strtok (table{k});
+%!   assert (! isempty (strfind (text, name)), ["help ordomin lacks " name]);
+%!   [~, ~, c] = ordomin (@(x) sum (x .^ 2), [1 2], 1, struct (name, ordomin_default (name), "MaxFunEvals", 30));
+%!   assert (c <= 30);
+%! end
+

@@ -38,4 +38,8 @@ function results = package_cases ()
   results.ordoplexeval = {ordoplexeval(xp, q, 50, nx, m, np, ap, ksp, M, c, 1, 0, ksp, 0)};
 
   results.ordo_version = {ordo_version()};
+
+  % ordomin's strategy module, through the one-call form over it.
+  [xo, fo, co, oo] = ordomin (@(x) sum ((x - 0.3) .^ 2), ones (3, 1), 0.5, struct ('Seed', 2, 'MaxFunEvals', 300));
+  results.ordomin_core = {xo, fo, co, oo.history, oo.C};
 end

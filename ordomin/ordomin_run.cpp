@@ -1,0 +1,413 @@
+#include "ordomin_run.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "errors.hpp"
+
+namespace ordo::ordomin {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Periodic reflection into [lo, hi]: the identity inside, mirrored at each
+// finite bound (period 2*(hi - lo) when both are finite); a zero-width box
+// gives its one value. The result is clamped so rounding never leaves the box.
+double Reflect(double x, double lo, double hi) {
+  const bool haveLo = std::isfinite(lo), haveHi = std::isfinite(hi);
+  double p = x;
+  if (haveLo && haveHi) {
+    const double width = hi - lo;
+    if (!(width > 0)) return lo;
+    double t = std::fmod(x - lo, 2 * width);
+    if (t < 0) t += 2 * width;
+    p = t <= width ? lo + t : lo + (2 * width - t);
+  } else if (haveLo) {
+    p = x >= lo ? x : lo + (lo - x);
+  } else if (haveHi) {
+    p = x <= hi ? x : hi - (x - hi);
+  }
+  if (std::isnan(p)) return p;
+  return std::min(std::max(p, lo), hi);
+}
+
+void IntoBox(const State& s, const double* x, double* point) {
+  for (int i = 0; i < s.n; ++i) point[i] = Reflect(x[i], s.options.lowerBounds[i], s.options.upperBounds[i]);
+}
+
+// printf of one number the way Octave's fprintf shows it: NaN and Inf as words.
+std::string Number(const char* format, int width, double v) {
+  char text[64];
+  if (std::isnan(v) || std::isinf(v))
+    std::snprintf(text, sizeof text, "%*s", width, std::isnan(v) ? "NaN" : (v > 0 ? "Inf" : "-Inf"));
+  else
+    std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+
+void ShowProgress(const State& s, Record& record, bool onModel) {
+  char head[64];
+  std::snprintf(head, sizeof head, "%6d %8.0f ", s.generations, s.evaluations);
+  record.display += head + Number("%13.6e", 13, s.bestValue) + " " + Number("%11.4e", 11, s.run.distribution.sigma) +
+                    " " + Number("%9.3f", 9, s.run.modelError) + (onModel ? "      1\n" : "      0\n");
+}
+
+void PlaceColumn(State& s, int column) {
+  const std::size_t at = static_cast<std::size_t>(column) * s.n;
+  Generation& g = s.generation;
+  Transform(s.run.distribution, s.n, &g.z[at], &g.y[at], &g.x[at]);
+  IntoBox(s, &g.x[at], &g.points[at]);
+}
+
+void DrawColumn(State& s, int column) {
+  const std::size_t at = static_cast<std::size_t>(column) * s.n;
+  for (int i = 0; i < s.n; ++i) s.generation.z[at + i] = s.random.Normal();
+  PlaceColumn(s, column);
+}
+
+void BeginRun(State& s, int lambda, double sigma0, bool small, Record& record) {
+  Run run;
+  run.index = s.run.index + 1;
+  run.lambda = lambda;
+  run.sigma0 = sigma0;
+  run.small = small;
+  run.startEvaluations = s.evaluations;
+  run.distribution = Distribution::Start(s.runStart.empty() ? s.x0 : s.runStart, sigma0);
+  run.archive.n = s.n;
+  s.runStart.clear();
+  s.run = std::move(run);
+  s.generation = Generation{};
+  if (!small) {
+    s.largeRuns += 1;
+    s.lastLargeLambda = lambda;
+  }
+  if (s.options.displayIter && s.run.index > 1) {
+    char line[128];
+    std::snprintf(line, sizeof line, "restart %d: PopSize %d, sigma0 %.4g\n", s.run.index - 1, lambda, sigma0);
+    record.display += line;
+  }
+}
+
+// A restart's population and step size: IPOP multiplies the population of
+// the large runs by IncPopSize; BIPOP runs a small population (between half
+// the last large one and the first, log-uniformly in U^2, with a step size
+// down to 1/100) whenever the small runs have used fewer evaluations than
+// the large ones, after a first large restart.
+void BeginNextRun(State& s, Record& record) {
+  s.restartDue = false;
+  s.restartsDone += 1;
+  const Options& o = s.options;
+  const bool small = o.bipop && s.largeRuns >= 2 && s.smallEvaluations < s.largeEvaluations;
+  if (small) {
+    const double u1 = s.random.Uniform(), u2 = s.random.Uniform();
+    const double base = 0.5 * s.lastLargeLambda / o.popSize;
+    const int lambda = std::max(2, static_cast<int>(std::floor(o.popSize * std::pow(base, u1 * u1))));
+    BeginRun(s, lambda, s.sigma0 * std::pow(10.0, -2 * u2), true, record);
+  } else {
+    const double lambda = std::floor(o.popSize * std::pow(o.incPopSize, s.largeRuns));
+    if (!(lambda < 1e8)) throw OutOfMemory(0);
+    BeginRun(s, static_cast<int>(lambda), s.sigma0, false, record);
+  }
+}
+
+[[noreturn]] void NothingUsable(const char* how, double calls) {
+  char text[160];
+  std::snprintf(text, sizeof text, "fun returned nothing usable (a real scalar that is not NaN) in %.0f calls%s", calls,
+                how);
+  throw InputError("badFunctionValue", text);
+}
+
+bool Restartable(const std::string& reason) { return reason == "TolX" || reason == "TolFun" || reason == "ConditionCov"; }
+
+// The current run has stopped: a restart follows when one is left and the
+// budget allows it; else the optimization ends.
+void EndRun(State& s, const std::string& reason, Record& record) {
+  const Run& r = s.run;
+  const double used = s.evaluations - r.startEvaluations;
+  record.runs.push_back({r.lambda, r.sigma0, r.small, r.startEvaluations, used, r.generations, r.bestValue, reason});
+  (r.small ? s.smallEvaluations : s.largeEvaluations) += used;
+  s.generation.active = false;
+  if (Restartable(reason) && s.restartsDone < s.options.restarts && s.evaluations < s.options.maxFunEvals) {
+    s.restartDue = true;
+    return;
+  }
+  s.stopReason = reason;
+  if (!s.haveBest) NothingUsable("", s.evaluations);
+}
+
+void RecordGeneration(State& s, Record& record, bool onModel, double measured, bool stopping) {
+  const Run& r = s.run;
+  record.generations.push_back(
+      {s.evaluations, onModel, measured, r.modelLeft, r.distribution.sigma, s.bestValue, r.index});
+  if (s.options.displayIter && (s.generations % 10 == 0 || stopping)) ShowProgress(s, record, onModel);
+}
+
+// The strategy's update after a ranked generation, the next model, and the stopping rules.
+void FinishGeneration(State& s, const std::vector<int>& order, bool onModel, double measured, Record& record) {
+  Run& r = s.run;
+  const int n = s.n;
+  const StrategyParameters p = r.parameters(n);
+  std::string reason;
+  if (!Update(p, r.distribution, s.generation.z.data(), s.generation.y.data(), order.data())) reason = "ConditionCov";
+  s.generation.active = false;
+  s.generations += 1;
+  r.generations += 1;
+  const Distribution& d = r.distribution;
+
+  if (!onModel && reason.empty()) {
+    // A model for the next generations, trained on the points evaluated so far.
+    r.modelLeft = 0;
+    const ModelSettings ms = r.settings(n);
+    if (s.options.surrogate && r.archive.size() >= ms.nFirst) {
+      const auto t0 = Clock::now();
+      r.model = TrainModel(r.archive, InverseRootOverSigma(d, n), d.mean, ms);
+      s.modelTime += Seconds(t0);
+      if (!std::isnan(r.modelError) && r.model.trained) r.modelLeft = GrantedRun(ms, r.modelError);
+    }
+  }
+
+  if (reason.empty()) {
+    const std::size_t N = n;
+    bool small = true;
+    for (int i = 0; i < n && small; ++i)
+      small = d.sigma * std::sqrt(d.C[i * N + i]) < s.options.tolX && d.sigma * std::fabs(d.pc[i]) < s.options.tolX;
+    const std::size_t window = 10 + static_cast<std::size_t>(std::ceil(30.0 * n / r.lambda));
+    if (s.evaluations >= s.options.maxFunEvals) {
+      reason = "MaxFunEvals";
+    } else if (small) {
+      reason = "TolX";
+    } else if (!onModel && r.recentBests.size() >= window) {
+      const auto [lo, hi] = std::minmax_element(r.recentBests.end() - window, r.recentBests.end());
+      const auto [flo, fhi] = std::minmax_element(r.lastValues.begin(), r.lastValues.end());
+      if (*hi - *lo <= s.options.tolFun && *fhi - *flo <= s.options.tolFun) reason = "TolFun";
+    }
+  }
+  RecordGeneration(s, record, onModel, measured, !reason.empty());
+  if (!reason.empty()) EndRun(s, reason, record);
+}
+
+void FinishEvaluatedGeneration(State& s, Record& record) {
+  Run& r = s.run;
+  Generation& g = s.generation;
+  const int n = s.n, lambda = r.lambda;
+  std::vector<int> order(lambda);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return g.f[a] < g.f[b]; });
+  double measured = NAN;
+  if (r.model.trained) {
+    // The model saw none of these points: its ranking of them measures its quality.
+    std::vector<double> best_first(static_cast<std::size_t>(n) * lambda);
+    for (int j = 0; j < lambda; ++j)
+      std::copy_n(&g.points[static_cast<std::size_t>(order[j]) * n], n, &best_first[static_cast<std::size_t>(j) * n]);
+    const auto t0 = Clock::now();
+    const double err = RankingError(r.model, best_first.data(), lambda);
+    s.modelTime += Seconds(t0);
+    measured = err;
+    const double a = r.settings(n).smoothing;
+    if (std::isnan(err)) {
+      r.model = RankingModelFit{};
+      r.modelError = NAN;
+    } else if (std::isnan(r.modelError)) {
+      r.modelError = err;
+    } else {
+      r.modelError = (1 - a) * r.modelError + a * err;
+    }
+  }
+  r.archive.Append(g.points.data(), g.f.data(), lambda, r.settings(n).nTrain);
+  r.recentBests.push_back(g.f[order[0]]);
+  const std::size_t window = 10 + static_cast<std::size_t>(std::ceil(30.0 * n / lambda));
+  if (r.recentBests.size() > window) r.recentBests.erase(r.recentBests.begin());
+  r.lastValues = g.f;
+  FinishGeneration(s, order, false, measured, record);
+}
+
+// Draws a generation; when the model may rank it, does so and finishes it.
+// Returns true when the generation waits for true values.
+bool NextGeneration(State& s, Record& record) {
+  Run& r = s.run;
+  const int n = s.n, lambda = r.lambda;
+  const std::size_t size = static_cast<std::size_t>(n) * lambda;
+  Generation& g = s.generation;
+  g.z.assign(size, 0.0);
+  g.y.assign(size, 0.0);
+  g.x.assign(size, 0.0);
+  g.points.assign(size, 0.0);
+  g.f.assign(lambda, 0.0);
+  for (int c = 0; c < lambda; ++c) DrawColumn(s, c);
+  if (r.modelLeft > 0 && r.model.trained) {
+    std::vector<double> score(lambda);
+    const auto t0 = Clock::now();
+    const bool scored = ScorePoints(r.model, g.points.data(), lambda, score.data());
+    s.modelTime += Seconds(t0);
+    if (scored) {
+      r.modelLeft -= 1;
+      std::vector<int> order(lambda);
+      std::iota(order.begin(), order.end(), 0);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return -score[a] < -score[b]; });
+      FinishGeneration(s, order, true, NAN, record);
+      return false;
+    }
+    r.model = RankingModelFit{};
+    r.modelLeft = 0;
+  }
+  g.active = true;
+  g.pending.resize(lambda);
+  std::iota(g.pending.begin(), g.pending.end(), 0);
+  return true;
+}
+
+int Asked(const State& s) {
+  const double room = s.options.maxFunEvals - s.evaluations;
+  const double pending = static_cast<double>(s.generation.pending.size());
+  return static_cast<int>(std::max(0.0, std::min(pending, room)));
+}
+
+}  // namespace
+
+State Start(const std::vector<double>& x0, double sigma0, const Options& options, Record& record) {
+  State s;
+  s.n = static_cast<int>(x0.size());
+  s.x0 = x0;
+  s.sigma0 = sigma0;
+  s.options = options;
+  s.random.Seed(options.seed);
+  if (options.displayIter) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%6s %8s %13s %11s %9s %6s\n", "gen", "evals", "best", "sigma", "modelerr",
+                  "onmod");
+    record.display += line;
+  }
+  BeginRun(s, options.popSize, sigma0, false, record);
+  return s;
+}
+
+bool Stopped(const State& s) { return !s.stopReason.empty(); }
+
+Points Ask(State& s, Record& record) {
+  Points out;
+  while (!Stopped(s) && !s.generation.active) {
+    if (s.restartDue) BeginNextRun(s, record);
+    NextGeneration(s, record);
+  }
+  if (Stopped(s)) return out;
+  out.count = Asked(s);
+  out.x.resize(static_cast<std::size_t>(out.count) * s.n);
+  for (int j = 0; j < out.count; ++j)
+    std::copy_n(&s.generation.points[static_cast<std::size_t>(s.generation.pending[j]) * s.n], s.n,
+                &out.x[static_cast<std::size_t>(j) * s.n]);
+  return out;
+}
+
+void Tell(State& s, const double* X, const double* f, int k, Record& record) {
+  Generation& g = s.generation;
+  if (Stopped(s) || !g.active) throw InputError("badTell", "no points are waiting for values: ask for them first");
+  if (k < 0 || k > Asked(s))
+    throw InputError("badTell", "got " + std::to_string(k) + " values for " + std::to_string(Asked(s)) +
+                                    " points asked for");
+  const int n = s.n;
+  for (int j = 0; j < k; ++j)
+    for (int i = 0; i < n; ++i)
+      if (!(X[static_cast<std::size_t>(j) * n + i] == g.points[static_cast<std::size_t>(g.pending[j]) * n + i]))
+        throw InputError("badTell", "point " + std::to_string(j + 1) + " is not the point asked for");
+  Run& r = s.run;
+  std::vector<int> unusable;
+  bool reached = false;
+  for (int j = 0; j < k; ++j) {
+    const int column = g.pending[j];
+    const double v = f[j];
+    s.evaluations += 1;
+    if (std::isnan(v)) {
+      s.unusableInARow += 1;
+      unusable.push_back(column);
+    } else {
+      s.unusableInARow = 0;
+      g.f[column] = v;
+      if (v < s.bestValue || !s.haveBest) {
+        s.bestValue = v;
+        s.bestX.assign(&g.points[static_cast<std::size_t>(column) * n],
+                       &g.points[static_cast<std::size_t>(column) * n] + n);
+        s.haveBest = true;
+      }
+      r.bestValue = std::min(r.bestValue, v);
+      if (v <= s.options.stopFitness) reached = true;
+    }
+    record.history.insert(record.history.end(), {s.evaluations, v, s.bestValue});
+  }
+  if (s.unusableInARow >= 10 * r.lambda) NothingUsable(" in a row", s.unusableInARow);
+  // Unusable points go first, redrawn from the same distribution.
+  std::vector<int> pending = unusable;
+  pending.insert(pending.end(), g.pending.begin() + k, g.pending.end());
+  g.pending = pending;
+  for (int column : unusable) DrawColumn(s, column);
+
+  std::string reason;
+  if (reached) reason = "StopFitness";
+  else if (!g.pending.empty() && s.evaluations >= s.options.maxFunEvals) reason = "MaxFunEvals";
+  if (!reason.empty()) {
+    // The generation ends unfinished: no update; these reasons end the optimization.
+    s.generation.active = false;
+    s.generations += 1;
+    r.generations += 1;
+    RecordGeneration(s, record, false, NAN, true);
+    EndRun(s, reason, record);
+    return;
+  }
+  if (g.pending.empty()) FinishEvaluatedGeneration(s, record);
+}
+
+void SetRunStart(State& s, const std::vector<double>& x) {
+  if (static_cast<int>(x.size()) != s.n) throw InputError("badX0", "a start point must have n values");
+  for (double v : x)
+    if (!std::isfinite(v)) throw InputError("badX0", "a start point must hold finite values");
+  s.runStart = x;
+}
+
+void CheckState(const State& s) {
+  const auto bad = [](const char* what) { throw InputError("badState", std::string("the state is damaged: ") + what); };
+  const std::size_t n = s.n;
+  if (s.n < 1 || s.x0.size() != n || s.options.lowerBounds.size() != n || s.options.upperBounds.size() != n)
+    bad("dimension");
+  const Run& r = s.run;
+  const Distribution& d = r.distribution;
+  if (r.lambda < 2 || d.mean.size() != n || d.C.size() != n * n || d.B.size() != n * n || d.D.size() != n ||
+      d.pc.size() != n || d.ps.size() != n)
+    bad("distribution");
+  if (!s.runStart.empty() && s.runStart.size() != n) bad("start point");
+  if (s.haveBest && s.bestX.size() != n) bad("best point");
+  const Generation& g = s.generation;
+  const std::size_t size = n * r.lambda;
+  if (g.active) {
+    if (g.z.size() != size || g.f.size() != static_cast<std::size_t>(r.lambda))
+      bad("generation");
+    std::vector<bool> seen(r.lambda, false);
+    for (int c : g.pending) {
+      if (c < 0 || c >= r.lambda || seen[c]) bad("pending points");
+      seen[c] = true;
+    }
+  }
+  if (r.archive.n != s.n || r.archive.x.size() != n * r.archive.f.size()) bad("archive");
+  const RankingModelFit& m = r.model;
+  if (m.trained && (m.n != s.n || m.N < 3 || m.x.size() != n * m.N || m.alpha.size() != static_cast<std::size_t>(m.N - 1) ||
+                    m.M.size() != n * n || m.center.size() != n))
+    bad("model");
+  if (r.modelLeft < 0 || r.modelLeft > r.settings(s.n).maxRun) bad("model run");
+  const auto words = s.random.Save();
+  if (std::all_of(words.begin(), words.begin() + 8, [](std::uint32_t w) { return w == 0; })) bad("generator");
+}
+
+void RestoreDerived(State& s) {
+  Generation& g = s.generation;
+  if (!g.active) return;
+  const std::size_t size = g.z.size();
+  g.y.assign(size, 0.0);
+  g.x.assign(size, 0.0);
+  g.points.assign(size, 0.0);
+  for (int c = 0; c < s.run.lambda; ++c) PlaceColumn(s, c);
+}
+
+}  // namespace ordo::ordomin
