@@ -146,3 +146,26 @@ def ecdf_plot(runs, path, budget_factor, title=""):
     fig.tight_layout()
     fig.savefig(path, dpi=110)
     plt.close(fig)
+
+
+def ratio_table(runs, names, exponent=-8, baseline="plain", candidate="model"):
+    """Markdown lines, one row per function and one column per dimension:
+    baseline aRT / candidate aRT = ratio at the target 10^exponent, with the
+    success counts."""
+    groups = group(runs)
+    fids = sorted({k[1] for k in groups})
+    dims = sorted({k[2] for k in groups})
+    lines = ["| f | " + " | ".join("%d-D: %s / %s = ratio" % (d, baseline, candidate) for d in dims) + " |",
+             "|---|" + "---|" * len(dims)]
+    for fid in fids:
+        cells = []
+        for dim in dims:
+            plain, model = groups.get((baseline, fid, dim)), groups.get((candidate, fid, dim))
+            if not plain or not model:
+                cells.append("")
+                continue
+            pa, pb = art(plain, exponent), art(model, exponent)
+            ratio = pa[0] / pb[0] if math.isfinite(pa[0]) and math.isfinite(pb[0]) else math.nan
+            cells.append("%s / %s = %s" % (_cell(*pa), _cell(*pb), "-" if math.isnan(ratio) else "%.2f" % ratio))
+        lines.append("| f%d %s | %s |" % (fid, names.get(fid, ""), " | ".join(cells)))
+    return lines

@@ -93,7 +93,8 @@ def write_report(runs, folder, budget_factor, note):
     import ordo_bbob
     names = {fid: ordo_bbob.function_name(fid) for fid in range(1, ordo_bbob.FUNCTION_COUNT + 1)}
     errors = [r for r in runs if r.error]
-    lines = report.table(runs, names)
+    lines = ["aRT at 1e-8 (successes/runs), plain / model = ratio:", ""] + report.ratio_table(runs, names)
+    lines += ["", "aRT at 1e-8 and 1e-3 (successes/runs):", ""] + report.table(runs, names)
     seconds = {}
     for r in runs:
         if not r.error:

@@ -78,6 +78,7 @@ def test_targets_art_and_ratio():
     lines = report.table(plain + model, {1: "sphere", 2: "ellipsoid"})
     assert "| f1 sphere | 2 | 600 (1/1) | 200 (1/1) | 3.00 | 300 (1/1) | 150 (1/1) | 2.00 | 1e-8: 3.00 |" in lines
     assert any(line.startswith("geometric mean") and "1e-8: %.2f over 2" % math.sqrt(6) in line for line in lines)
+    assert "| f2 ellipsoid | 600 (1/1) / 300 (1/1) = 2.00 |" in report.ratio_table(plain + model, {2: "ellipsoid"})
     reached, total = report.ecdf_points(plain, 2)
     assert total == 22 and reached == sorted(reached) and len(reached) == 4
 
