@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "interrupt.hpp"
@@ -244,6 +246,27 @@ struct Problem {
 struct Outcome {
   int taken = 0;
   bool interrupted = false;
+  bool leftToThreadZero = false;  // a helper that stopped so that thread 0 goes on alone
+};
+
+// Where helpers that left the loop to thread 0 sleep until it ends: asleep,
+// they leave a shared processor to it, while a helper back in the pool would
+// first spin.
+class EndOfRun {
+ public:
+  void Open() {
+    { const std::lock_guard<std::mutex> lock(mutex_); open_ = true; }
+    opened_.notify_all();
+  }
+  void WaitOpen() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
 };
 
 inline double UpperBound(const Problem& P, std::size_t k) { return k < P.N ? P.C[k] : 0.0; }
@@ -281,14 +304,22 @@ std::ptrdiff_t PreviousLeader(const Problem& P, const ThreadState& s, const doub
   return previous >= 0 ? previous : static_cast<std::ptrdiff_t>(P.N) - 1;
 }
 
-// When thread 0 spends more than this share of its time waiting for threads
-// that are not running (the processors are shared with other work), it takes
-// over all points alone: lock steps cannot go faster than their slowest
-// thread. It looks every kSoloCheckSteps steps, after kSoloMinSeconds.
+// When the threads together spend more than this share of the time yielding
+// to threads that are not running (the processors are shared with other work,
+// or there are more threads than free processors), thread 0 takes over all
+// points alone: lock steps cannot go faster than their slowest thread, and
+// on a shared core every step would pay for switches between the threads.
+// It looks after steps 2, 4, 8, ..., kSoloCheckSteps, then every
+// kSoloCheckSteps steps, so that a short run learns it within a few steps.
 // The results do not depend on the split.
 constexpr double kSoloWaitShare = 0.1;
-constexpr double kSoloMinSeconds = 0.01;
+constexpr int kSoloFirstCheck = 2;
 constexpr int kSoloCheckSteps = 1024;
+
+inline bool SoloCheckStep(int taken) {
+  if (taken >= kSoloCheckSteps) return taken % kSoloCheckSteps == 0;
+  return taken >= kSoloFirstCheck && (taken & (taken - 1)) == 0;
+}
 
 // The step loop of thread t over its points; every thread runs it in lock
 // step with the others. Thread 0 carries the host's stop check.
@@ -310,8 +341,10 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
   P.pass(in, &P.results[cur][t]);
   unsigned active = P.threads;  // threads whose results the next selection reads
   bool alone = active == 1;
+  P.barrier->Wait();
+  // Yields at the first barrier come from the threads' start, not from sharing.
+  const double startYielded = P.barrier->YieldedSeconds();
   const auto start = std::chrono::steady_clock::now();
-  double waited = P.barrier->Wait();  // seconds thread 0 spent yielding to absent threads
 
   StopPoller poller;
   const std::ptrdiff_t sn = static_cast<std::ptrdiff_t>(P.N);
@@ -393,19 +426,22 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
       } catch (const Interrupted&) {
         P.stopAfter->store(outcome.taken, std::memory_order_relaxed);
       }
-      if (outcome.taken % kSoloCheckSteps == 0 && waited > 0.0) {
+      if (SoloCheckStep(outcome.taken)) {
+        const double yielded = P.barrier->YieldedSeconds() - startYielded;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (elapsed > kSoloMinSeconds && waited > kSoloWaitShare * elapsed)
-          P.soloAfter->store(outcome.taken, std::memory_order_relaxed);
+        if (yielded > kSoloWaitShare * elapsed) P.soloAfter->store(outcome.taken, std::memory_order_relaxed);
       }
     }
-    waited += P.barrier->Wait();
+    P.barrier->Wait();
     if (P.stopAfter->load(std::memory_order_relaxed) == outcome.taken) {
       outcome.interrupted = true;
       break;
     }
     if (P.soloAfter->load(std::memory_order_relaxed) == outcome.taken) {
-      if (t != 0) break;
+      if (t != 0) {
+        outcome.leftToThreadZero = true;
+        break;
+      }
       alone = true;  // from the next pass on, thread 0 covers every point
       in.begin = 0;
       in.end = P.N;
@@ -436,7 +472,12 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
   const std::size_t N = static_cast<std::size_t>(n);
   const std::size_t blocks = (N + kBlock - 1) / kBlock;
 
-  if (threads == 0) threads = N < kThreadedPoints ? 1 : std::min<std::size_t>(DefaultThreadCount(), N / kPointsPerThread);
+  // By default no more threads than processors free to run them: in lock
+  // step, a thread waiting for a processor holds up all the others.
+  if (threads == 0)
+    threads = N < kThreadedPoints ? 1
+                                  : static_cast<unsigned>(std::min<std::size_t>(
+                                        std::min(DefaultThreadCount(), ProcessorsFree()), N / kPointsPerThread));
   threads = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), blocks));
   if (niter <= 0) threads = 1;
 
@@ -472,9 +513,15 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
   P.soloAfter = &soloAfter;
 
   Outcome outcome;
+  EndOfRun endOfRun;
   pool.RunOnEach([&](unsigned t) {
     const Outcome o = StepLoop(P, &states[t], t);
-    if (t == 0) outcome = o;
+    if (t == 0) {
+      outcome = o;
+      endOfRun.Open();
+    } else if (o.leftToThreadZero) {
+      endOfRun.WaitOpen();
+    }
   });
   if (outcome.interrupted) throw Interrupted();
   if (steps != nullptr) *steps = outcome.taken;

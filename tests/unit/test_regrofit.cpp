@@ -6,6 +6,10 @@
 #include <random>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "interrupt.hpp"
 #include "kernels.hpp"
 #include "optimize_regression.hpp"
@@ -255,6 +259,35 @@ TEST(OptimizeRegression, SameBitsOnEveryInstructionSetAndThreadCount) {
       }
     }
   }
+}
+
+// Four threads pinned to one processor: they yield to each other from the
+// first steps, thread 0 goes on alone, and the bits stay those of the
+// formulas as written (a helper that left early must not have written since).
+TEST(OptimizeRegression, ThreadsSharingOneProcessorKeepTheBits) {
+#if defined(__linux__)
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  std::mt19937_64 rng(314);
+  for (int trial = 0; trial < 3; ++trial) {
+    const Problem p = RandomProblem(rng, 300 + 70 * trial, 3, ordo::kGaussianKernel, trial == 1);
+    const Result want = Plain(p.n, p.K, p.y, 0.05, p.C, 1e-5, 100000);
+    for (unsigned threads : {2u, 4u}) {
+      const Result got = Optimize(p.n, p.K, p.y, 0.05, p.C, 1e-5, 100000, threads);
+      EXPECT_EQ(got.steps, want.steps) << trial << " threads " << threads;
+      EXPECT_EQ(got.alpha, want.alpha) << trial << " threads " << threads;
+      EXPECT_EQ(std::memcmp(&got.bias, &want.bias, sizeof(double)), 0) << trial << " threads " << threads;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+#endif
 }
 
 // A stop request ends the step loop on any number of threads.
