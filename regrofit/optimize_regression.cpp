@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "interrupt.hpp"
+#include "kernels.hpp"
 #include "parallel.hpp"
 #include "scratch.hpp"
 
@@ -215,12 +216,23 @@ PassFunction PassFor(InstructionSet set) {
 struct ThreadState {
   std::vector<double> beta;  // 2n
   std::vector<std::int8_t> riseA, fallA, riseB, fallB;  // n, padded
+  // With a column cache: which slot holds each column (-1: none), which
+  // column each slot holds, and when each slot was last used. Every thread
+  // keeps its own copy of this bookkeeping and takes the same decisions.
+  std::vector<std::ptrdiff_t> slotOf, columnOf;
+  std::vector<std::uint64_t> lastUse;
+  std::uint64_t clock = 0;
 };
 
 // What the threads of one call share.
 struct Problem {
   std::size_t N, padded;
-  const double* K;
+  const double* K;  // the whole Gram matrix, or null with a column cache:
+  // the columns computed on demand into `slotCount` slots of N doubles; each
+  // thread fills the rows of its own points.
+  const KernelColumns* columns;
+  double* slots;
+  std::size_t slotCount;
   const double* C;
   double tolerance;
   int niter;
@@ -304,6 +316,33 @@ std::ptrdiff_t PreviousLeader(const Problem& P, const ThreadState& s, const doub
   return previous >= 0 ? previous : static_cast<std::ptrdiff_t>(P.N) - 1;
 }
 
+// Column c of K for the rows [begin, end): from the whole matrix, or from
+// the cache, computed there into the least recently used slot (the lowest
+// such slot on a tie) when missing. Sets *computed when it had to.
+const double* ColumnOf(const Problem& P, ThreadState* s, std::size_t c, std::size_t begin, std::size_t end,
+                       bool* computed) {
+  if (P.K != nullptr) return P.K + c * P.N;
+  std::ptrdiff_t slot = s->slotOf[c];
+  if (slot < 0) {
+    slot = 0;
+    for (std::size_t k = 1; k < P.slotCount; ++k)
+      if (s->lastUse[k] < s->lastUse[static_cast<std::size_t>(slot)]) slot = static_cast<std::ptrdiff_t>(k);
+    const std::size_t u = static_cast<std::size_t>(slot);
+    if (s->columnOf[u] >= 0) s->slotOf[static_cast<std::size_t>(s->columnOf[u])] = -1;
+    s->columnOf[u] = static_cast<std::ptrdiff_t>(c);
+    s->slotOf[c] = slot;
+    P.columns->Column(c, begin, end, P.slots + u * P.N);
+    *computed = true;
+  }
+  s->lastUse[static_cast<std::size_t>(slot)] = ++s->clock;
+  return P.slots + static_cast<std::size_t>(slot) * P.N;
+}
+
+// K(r, c), one entry.
+inline double EntryOf(const Problem& P, std::size_t r, std::size_t c) {
+  return P.K != nullptr ? P.K[c * P.N + r] : P.columns->Entry(r, c);
+}
+
 // When the threads together spend more than this share of the time yielding
 // to threads that are not running (the processors are shared with other work,
 // or there are more threads than free processors), thread 0 takes over all
@@ -385,7 +424,7 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
     const std::size_t q = static_cast<std::size_t>(j % sn);
     const std::size_t ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
     const double numerator = gradI - Gmin;
-    const double denominator = (P.K[q * N + q] + P.K[p * N + p]) - 2.0 * P.K[q * N + p];
+    const double denominator = (EntryOf(P, q, q) + EntryOf(P, p, p)) - 2.0 * EntryOf(P, p, q);
     // Both 0 (points equal in kernel space, equal gradients): no move, never 0/0.
     double delta = (numerator == 0.0 && denominator == 0.0) ? 0.0 : numerator / denominator;
 
@@ -404,8 +443,9 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
     SetMasks(P, s, uj);
     // Row p of K read as column p: the same bits, since K is exactly symmetric.
     in.update = true;
-    in.Kp = P.K + p * N;
-    in.Kq = P.K + q * N;
+    bool computed = false;
+    in.Kp = ColumnOf(P, s, p, in.begin, in.end, &computed);
+    in.Kq = ColumnOf(P, s, q, in.begin, in.end, &computed);
     in.delta = delta;
     cur = 1 - cur;
     P.pass(in, &P.results[cur][t]);
@@ -413,7 +453,7 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
     if (alone) {
       active = 1;
       try {
-        poller.Add(4 * N);
+        poller.Add(computed ? 32 * N : 4 * N);
       } catch (const Interrupted&) {
         outcome.interrupted = true;
         break;
@@ -422,7 +462,7 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
     }
     if (t == 0) {
       try {
-        poller.Add(4 * N);
+        poller.Add(computed ? 32 * N : 4 * N);
       } catch (const Interrupted&) {
         P.stopAfter->store(outcome.taken, std::memory_order_relaxed);
       }
@@ -459,13 +499,23 @@ ThreadState NewThreadState(const Problem& P) {
   s.fallB = AllocateArray<std::int8_t>(P.padded);
   // Every variable at 0: above-tube ones may rise (up to C), below-tube ones may fall.
   for (std::size_t k = 0; k < 2 * P.N; ++k) SetMasks(P, &s, k);
+  if (P.K == nullptr) {
+    s.slotOf = AllocateArray<std::ptrdiff_t>(P.N);
+    s.columnOf = AllocateArray<std::ptrdiff_t>(P.slotCount);
+    s.lastUse = AllocateArray<std::uint64_t>(P.slotCount);
+    std::fill(s.slotOf.begin(), s.slotOf.end(), -1);
+    std::fill(s.columnOf.begin(), s.columnOf.end(), -1);
+  }
   return s;
 }
 
 }  // namespace
 
-void OptimizeRegression(int n, const double* K, const double* y_training, double epsilon, const double* C_bounds,
-                        double tolerance, int niter, double* alpha, double* bias, int* steps, unsigned threads) {
+namespace {
+
+void Optimize(int n, const double* K, const KernelColumns* columns, std::size_t cacheColumns,
+              const double* y_training, double epsilon, const double* C_bounds, double tolerance, int niter,
+              double* alpha, double* bias, int* steps, unsigned threads) {
   if (steps != nullptr) *steps = 0;
   *bias = 0.0;
   if (n <= 0) return;  // no point: nothing to train, and no index modulo n
@@ -485,6 +535,14 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
   P.N = N;
   P.padded = blocks * kBlock;
   P.K = K;
+  P.columns = columns;
+  DoubleBlock slots;
+  if (K == nullptr) {
+    // Two columns take part in every step.
+    P.slotCount = std::min(N, std::max<std::size_t>(cacheColumns, 2));
+    slots = AllocateUninitializedDoubles(CheckedMul(P.slotCount, N));
+    P.slots = slots.get();
+  }
   P.C = C_bounds;
   P.tolerance = tolerance;
   P.niter = niter;
@@ -555,6 +613,21 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
   *bias = count > 0 ? sum / static_cast<double>(count) : (upperSet + lowerSet) * 0.5;
 
   for (std::size_t m = 0; m < N; ++m) alpha[m] = beta[m] + beta[N + m];
+}
+
+}  // namespace
+
+void OptimizeRegression(int n, const double* K, const double* y_training, double epsilon, const double* C_bounds,
+                        double tolerance, int niter, double* alpha, double* bias, int* steps, unsigned threads) {
+  Optimize(n, K, nullptr, 0, y_training, epsilon, C_bounds, tolerance, niter, alpha, bias, steps, threads);
+}
+
+void OptimizeRegression(const KernelColumns& columns, std::size_t cacheColumns, const double* y_training,
+                        double epsilon, const double* C_bounds, double tolerance, int niter, double* alpha,
+                        double* bias, int* steps, unsigned threads) {
+  const int n = static_cast<int>(columns.points());
+  Optimize(n, nullptr, &columns, cacheColumns, y_training, epsilon, C_bounds, tolerance, niter, alpha, bias, steps,
+           threads);
 }
 
 }  // namespace ordo

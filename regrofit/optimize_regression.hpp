@@ -1,7 +1,11 @@
 // Dual optimizer of the epsilon-insensitive support vector regression model.
 #pragma once
 
+#include <cstddef>
+
 namespace ordo {
+
+class KernelColumns;
 
 // Trains the regression coefficients over the Gram matrix K of n points.
 //
@@ -23,5 +27,14 @@ namespace ordo {
 void OptimizeRegression(int n, const double* K, const double* y_training, double epsilon, const double* C_bounds,
                         double tolerance, int niter, double* alpha, double* bias, int* steps = nullptr,
                         unsigned threads = 0);
+
+// The same over a Gram matrix given a column at a time (n =
+// columns.points()), with the same bits: the columns the steps need are
+// computed on demand into a cache of `cacheColumns` columns of n doubles (at
+// least 2, at most n), the least recently used one giving way. Throws
+// OutOfMemory also when the cache cannot be had.
+void OptimizeRegression(const KernelColumns& columns, std::size_t cacheColumns, const double* y_training,
+                        double epsilon, const double* C_bounds, double tolerance, int niter, double* alpha,
+                        double* bias, int* steps = nullptr, unsigned threads = 0);
 
 }  // namespace ordo

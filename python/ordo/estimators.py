@@ -184,7 +184,7 @@ class RegressionModel(_Estimator):
     """
 
     def __init__(self, kernel="gaussian", sigma_A=1.0, sigma_Pow=1.0, poly_offset=1.0, poly_power=2.0,
-                 epsilon=0.1, C=1.0, tolerance=1e-3, niter=1000000, encoding=None, center=None):
+                 epsilon=0.1, C=1.0, tolerance=1e-3, niter=1000000, encoding=None, center=None, cache_size=0.0):
         _store_parameters(self, locals())
 
     def fit(self, X, y):
@@ -195,7 +195,7 @@ class RegressionModel(_Estimator):
                        niter=self.niter, tolerance=self.tolerance, epsilon=self.epsilon,
                        C_bounds=np.full(n, float(self.C)), kernel=self._kernel(), M_encoding=m,
                        sigma_A=self.sigma_A, sigma_Pow=self.sigma_Pow, x_center=c, doEncoding=do_encoding,
-                       poly_offset=self.poly_offset, poly_power=self.poly_power)
+                       poly_offset=self.poly_offset, poly_power=self.poly_power, cacheSize=self.cache_size)
         self.x_encoded_, self.alpha_, self.kernel_scale_, self.intercept_ = result
         self.n_features_in_ = nx
         return self
