@@ -78,7 +78,7 @@ Signature Make() {
 
 const FunctionSpec& RegrofitFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec function{"regrofit", {&sig}, "16 or 17 inputs"};
+  static const FunctionSpec function{"regrofit", {&sig}, "16 inputs (17 with cacheSize)"};
   return function;
 }
 
