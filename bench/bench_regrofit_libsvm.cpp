@@ -5,8 +5,12 @@
 // solver, in turn, and the minimum and median times are printed with their
 // ratios; then the steps of each solver, the dual objectives and the largest
 // prediction difference (svm-predict against regroeval's evaluator).
-//   usage: bench_regrofit_libsvm [--runs R] [--plain] [N ...]   (default: 3 runs, N = 1000 3000 6000)
+//   usage: bench_regrofit_libsvm [--runs R] [--plain] [--shared-core] [N ...]
+//   (default: 3 runs, N = 1000 3000 6000)
 //   --plain also times the optimizer as written (tests/reference) and compares its bits.
+//   --shared-core pins the process to one processor and times the optimizer
+//   with 1, 2, 4 and 8 threads on it (N = 5000, 1000 and 50000 steps): what
+//   threads cost when they share a core.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sched.h>
 
 #include "kernels.hpp"
 #include "optimize_regression.hpp"
@@ -206,6 +212,60 @@ void Run(int n, int runs, bool plain, const std::string& dir) {
   std::fflush(stdout);
 }
 
+// The optimizer alone on one processor with 1, 2, 4 and 8 threads: the
+// minimum of `runs` times each, and its ratio to one thread's, for a short
+// and a long run.
+void SharedCore(int runs) {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) != 0) return;
+  int last = -1;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &mask)) last = c;
+  CPU_ZERO(&mask);
+  CPU_SET(last, &mask);
+  if (last < 0 || sched_setaffinity(0, sizeof mask, &mask) != 0) {
+    std::printf("cannot pin to one processor\n");
+    return;
+  }
+  const int n = 5000;
+  std::mt19937_64 rng(12345 + n);
+  const std::vector<double> x = Points(n, rng);
+  std::vector<double> y(n), K(static_cast<std::size_t>(n) * n), alpha(n);
+  for (int i = 0; i < n; ++i) y[i] = Target(&x[i * kDim]);
+  const std::vector<double> C(n, kC);
+  double scale = 0.0;
+  ordo::GramMatrix(x.data(), n, kDim, K.data(), &scale, kSigmaA, kSigmaPow, ordo::kGaussianKernel, 0.0, 0.0);
+  std::printf("shared core: pinned to processor %d, N = %d, minimum of %d runs\n", last, n, runs);
+  // Thread counts in turn within each round, so that load from other work
+  // falls on all of them alike.
+  const unsigned counts[] = {1, 2, 4, 8};
+  for (int niter : {1000, 50000}) {
+    std::vector<double> times[4], first;
+    double firstBias = 0.0;
+    int steps = 0;
+    bool same[4] = {true, true, true, true};
+    for (int r = 0; r < runs; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        double bias = 0.0;
+        auto t0 = Clock::now();
+        ordo::OptimizeRegression(n, K.data(), y.data(), kEpsilon, C.data(), kTolerance, niter, alpha.data(), &bias,
+                                 &steps, counts[c]);
+        times[c].push_back(Seconds(t0, Clock::now()));
+        if (r == 0 && c == 0) first = alpha, firstBias = bias;
+        same[c] = same[c] && alpha == first && bias == firstBias;
+      }
+    }
+    for (int c = 0; c < 4; ++c)
+      std::printf("  niter %5d  %u thread%s  min %7.4f s  median %7.4f s  (%.2f us/step)  ratio to 1 thread: min %.2f, "
+                  "median %.2f%s\n",
+                  niter, counts[c], c == 0 ? " " : "s", Min(times[c]), Median(times[c]), 1e6 * Min(times[c]) / steps,
+                  Min(times[c]) / Min(times[0]), Median(times[c]) / Median(times[0]),
+                  same[c] ? "" : "  DIFFERENT BITS");
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,14 +274,21 @@ int main(int argc, char** argv) {
   if (dir == nullptr) return 1;
   std::vector<int> sizes;
   int runs = 3;
-  bool plain = false;
+  bool plain = false, sharedCore = false;
   for (int a = 1; a < argc; ++a) {
     if (std::strcmp(argv[a], "--runs") == 0 && a + 1 < argc)
       runs = std::max(1, std::atoi(argv[++a]));
     else if (std::strcmp(argv[a], "--plain") == 0)
       plain = true;
+    else if (std::strcmp(argv[a], "--shared-core") == 0)
+      sharedCore = true;
     else
       sizes.push_back(std::atoi(argv[a]));
+  }
+  if (sharedCore) {
+    SharedCore(runs);
+    std::system((std::string("rm -rf ") + dir).c_str());
+    return 0;
   }
   if (sizes.empty()) sizes = {1000, 3000, 6000};
   for (int n : sizes) Run(n, runs, plain, dir);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "interrupt.hpp"
+#include "memory.hpp"
 #include "parallel.hpp"
 #include "scratch.hpp"
 
@@ -91,15 +92,16 @@ __attribute__((always_inline)) inline void TileSums(const double* xi, const doub
   std::memcpy(acc, a, sizeof a);
 }
 
-// out[j] for j in [jbegin, N): the pair sums of point i with point j.
+// out[j] for j in [jbegin, jend): the pair sums of point i with point j.
 template <PairSum kind, class Vec>
-__attribute__((always_inline)) inline void RowSums(const double* x, const double* xt, std::size_t N, std::size_t dim,
-                                                   std::size_t i, std::size_t jbegin, double* out) {
+__attribute__((always_inline)) inline void RangeSums(const double* x, const double* xt, std::size_t N,
+                                                     std::size_t dim, std::size_t i, std::size_t jbegin,
+                                                     std::size_t jend, double* out) {
   constexpr std::size_t kTile = kTileVectors * sizeof(Vec) / sizeof(double);
   const double* xi = x + i * dim;
   std::size_t j = jbegin;
-  for (; j + kTile <= N; j += kTile) TileSums<kind, Vec>(xi, xt, N, dim, j, out + j);
-  for (; j < N; ++j) {
+  for (; j + kTile <= jend; j += kTile) TileSums<kind, Vec>(xi, xt, N, dim, j, out + j);
+  for (; j < jend; ++j) {
     const double* xj = x + j * dim;
     double sum = 0.0;
     for (std::size_t k = 0; k < dim; ++k) {
@@ -114,6 +116,13 @@ __attribute__((always_inline)) inline void RowSums(const double* x, const double
   }
 }
 
+// out[j] for j in [jbegin, N).
+template <PairSum kind, class Vec>
+__attribute__((always_inline)) inline void RowSums(const double* x, const double* xt, std::size_t N, std::size_t dim,
+                                                   std::size_t i, std::size_t jbegin, double* out) {
+  RangeSums<kind, Vec>(x, xt, N, dim, i, jbegin, N, out);
+}
+
 // out[t] = sqrt(in[t]) for t < n. The square root is correctly rounded in
 // every width, so all versions give the bits of std::sqrt.
 __attribute__((always_inline)) inline void SquareRoots(const double* in, double* out, std::size_t n) {
@@ -122,6 +131,8 @@ __attribute__((always_inline)) inline void SquareRoots(const double* in, double*
 
 using RowSumsFunction = void (*)(const double*, const double*, std::size_t, std::size_t, std::size_t, std::size_t,
                                  double*);
+using RangeSumsFunction = void (*)(const double*, const double*, std::size_t, std::size_t, std::size_t, std::size_t,
+                                   std::size_t, double*);
 using SquareRootsFunction = void (*)(const double*, double*, std::size_t);
 
 void DistanceRow(const double* x, const double* xt, std::size_t N, std::size_t dim, std::size_t i, std::size_t jbegin,
@@ -131,6 +142,14 @@ void DistanceRow(const double* x, const double* xt, std::size_t N, std::size_t d
 void DotRow(const double* x, const double* xt, std::size_t N, std::size_t dim, std::size_t i, std::size_t jbegin,
             double* out) {
   RowSums<PairSum::kDot, Vec2>(x, xt, N, dim, i, jbegin, out);
+}
+void DistanceRange(const double* x, const double* xt, std::size_t N, std::size_t dim, std::size_t i,
+                   std::size_t jbegin, std::size_t jend, double* out) {
+  RangeSums<PairSum::kSquaredDistance, Vec2>(x, xt, N, dim, i, jbegin, jend, out);
+}
+void DotRange(const double* x, const double* xt, std::size_t N, std::size_t dim, std::size_t i, std::size_t jbegin,
+              std::size_t jend, double* out) {
+  RangeSums<PairSum::kDot, Vec2>(x, xt, N, dim, i, jbegin, jend, out);
 }
 void SquareRootsPlain(const double* in, double* out, std::size_t n) { SquareRoots(in, out, n); }
 
@@ -151,6 +170,15 @@ __attribute__((target("avx2"))) void DotRowAvx2(const double* x, const double* x
                                                 std::size_t i, std::size_t jbegin, double* out) {
   RowSums<PairSum::kDot, Vec4>(x, xt, N, dim, i, jbegin, out);
 }
+__attribute__((target("avx2"))) void DistanceRangeAvx2(const double* x, const double* xt, std::size_t N,
+                                                       std::size_t dim, std::size_t i, std::size_t jbegin,
+                                                       std::size_t jend, double* out) {
+  RangeSums<PairSum::kSquaredDistance, Vec4>(x, xt, N, dim, i, jbegin, jend, out);
+}
+__attribute__((target("avx2"))) void DotRangeAvx2(const double* x, const double* xt, std::size_t N, std::size_t dim,
+                                                  std::size_t i, std::size_t jbegin, std::size_t jend, double* out) {
+  RangeSums<PairSum::kDot, Vec4>(x, xt, N, dim, i, jbegin, jend, out);
+}
 __attribute__((target("avx2"))) void SquareRootsAvx2(const double* in, double* out, std::size_t n) {
   std::size_t t = 0;
   for (; t + 4 <= n; t += 4) _mm256_storeu_pd(out + t, _mm256_sqrt_pd(_mm256_loadu_pd(in + t)));
@@ -161,19 +189,24 @@ __attribute__((target("avx2"))) void SquareRootsAvx2(const double* in, double* o
 struct PairRoutines {
   RowSumsFunction distanceRow, dotRow;
   SquareRootsFunction squareRoots;
+  RangeSumsFunction distanceRange, dotRange;
 
   RowSumsFunction RowFor(PairSum sum) const { return sum == PairSum::kSquaredDistance ? distanceRow : dotRow; }
+  RangeSumsFunction RangeFor(PairSum sum) const {
+    return sum == PairSum::kSquaredDistance ? distanceRange : dotRange;
+  }
 };
 
 PairRoutines RoutinesFor(InstructionSet set) {
 #if ORDO_AVX2_PATHS
-  if (set == InstructionSet::kAvx2) return {DistanceRowAvx2, DotRowAvx2, SquareRootsAvx2};
+  if (set == InstructionSet::kAvx2)
+    return {DistanceRowAvx2, DotRowAvx2, SquareRootsAvx2, DistanceRangeAvx2, DotRangeAvx2};
 #endif
 #if ORDO_SSE2_PATHS
-  if (set == InstructionSet::kSse2) return {DistanceRow, DotRow, SquareRootsSse2};
+  if (set == InstructionSet::kSse2) return {DistanceRow, DotRow, SquareRootsSse2, DistanceRange, DotRange};
 #endif
   (void)set;
-  return {DistanceRow, DotRow, SquareRootsPlain};
+  return {DistanceRow, DotRow, SquareRootsPlain, DistanceRange, DotRange};
 }
 
 // Square blocks of the matrix for the passes that write both triangles, so
@@ -230,6 +263,21 @@ MirrorBlockFunction MirrorBlockFor(InstructionSet set) {
   (void)set;
   return MirrorBlockPlain;
 }
+
+// kernelScale = 2*sigma^2 from the sum S of the distances over all unordered
+// pairs of N points.
+double ScaleFromDistanceSum(double S, std::size_t N, const KernelRequest& request) {
+  double mean = 0.0;
+  if (N >= 2) {
+    const std::int64_t pairCount = static_cast<std::int64_t>(N) * static_cast<std::int64_t>(N - 1) / 2;
+    mean = S / static_cast<double>(pairCount);
+  }
+  const double sigma = std::pow(mean, request.sigma_Pow) * request.sigma_A;
+  return sigma * (sigma + sigma);
+}
+
+// Rows of the distance band of KernelColumns: about 32 MiB of sums.
+std::size_t BandRows(std::size_t N) { return std::max<std::size_t>(8, (std::size_t{4} << 20) / std::max<std::size_t>(N, 1)); }
 
 // The kernel's values of the pair sums in the upper triangle (row i, j > i),
 // block by block, each block then copied to the lower triangle. The diagonal
@@ -325,13 +373,7 @@ double GramPasses(const double* x, std::size_t N, std::size_t dim, double* K, co
     }
   }
 
-  double mean = 0.0;
-  if (N >= 2) {
-    const std::int64_t pairCount = static_cast<std::int64_t>(N) * static_cast<std::int64_t>(N - 1) / 2;
-    mean = S / static_cast<double>(pairCount);
-  }
-  const double sigma = std::pow(mean, request.sigma_Pow) * request.sigma_A;
-  const double scale = sigma * (sigma + sigma);
+  const double scale = ScaleFromDistanceSum(S, N, request);
   if (N > 0) ValuesBothTriangles(K, N, Kind::ForLearner(request, scale), pool);
   return scale;
 }
@@ -349,6 +391,75 @@ void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelS
                 double sigma_Pow, KernelType kernel, double poly_offset, double poly_power, unsigned threads) {
   *kernelScale = GramMatrix(x, npoints, nx, K, KernelRequest{kernel, sigma_A, sigma_Pow, poly_offset, poly_power},
                             threads);
+}
+
+KernelColumns::KernelColumns(const double* x, int npoints, int nx, const KernelRequest& request, unsigned threads)
+    : x_(x), N_(CountOf(npoints)), dim_(CountOf(nx)), request_(request) {
+  Kernel::VisitRequest(request, [&](const auto kind) {
+    using Kind = decltype(kind);
+    if (Kind::kSum == PairSum::kNone || N_ == 0) return;
+    xt_ = AllocateDoubles(CheckedMul(N_, dim_));
+    for (std::size_t j = 0; j < N_; ++j)
+      for (std::size_t k = 0; k < dim_; ++k) xt_[k * N_ + j] = x_[j * dim_ + k];
+  });
+  double S = 0.0;
+  const bool widthFromDistances =
+      Kernel::VisitRequest(request, [](const auto kind) { return decltype(kind)::kWidthFromDistances; });
+  if (widthFromDistances && N_ >= 2) {
+    // The pairs (i, j > i), i outer, as GramMatrix sums them: the rows of a
+    // band on the pool's threads, then their roots summed in order here.
+    const PairRoutines routines = RoutinesFor(ActiveInstructionSet());
+    const std::size_t band = std::min(N_, BandRows(N_));
+    std::vector<double> rows = AllocateDoubles(CheckedMul(band, N_));
+    if (threads == 0) threads = DefaultThreadCount();
+    WorkerPool pool(static_cast<unsigned>(std::min<std::size_t>(threads, (band + 7) / 8)));
+    StopPoller poller;
+    for (std::size_t i0 = 0; i0 < N_; i0 += band) {
+      const std::size_t i1 = std::min(N_, i0 + band);
+      pool.ParallelFor(i1 - i0, 8, [&](std::size_t b, std::size_t e, unsigned) {
+        for (std::size_t r = b; r < e; ++r) {
+          const std::size_t i = i0 + r;
+          double* row = rows.data() + r * N_;
+          routines.distanceRow(x_, xt_.data(), N_, dim_, i, i + 1, row);
+          routines.squareRoots(row + i + 1, row + i + 1, N_ - 1 - i);
+        }
+      });
+      for (std::size_t i = i0; i < i1; ++i) {
+        const double* row = rows.data() + (i - i0) * N_;
+        for (std::size_t j = i + 1; j < N_; ++j) S = row[j] + S;
+      }
+      poller.Add((i1 - i0) * N_);
+    }
+  }
+  scale_ = ScaleFromDistanceSum(S, N_, request);
+}
+
+void KernelColumns::Column(std::size_t p, std::size_t begin, std::size_t end, double* column) const {
+  if (begin >= end) return;
+  Kernel::VisitRequest(request_, [&](const auto kind) {
+    using Kind = decltype(kind);
+    const Kind kernel = Kind::ForLearner(request_, scale_);
+    if (Kind::kSum != PairSum::kNone)
+      RoutinesFor(ActiveInstructionSet()).RangeFor(Kind::kSum)(x_, xt_.data(), N_, dim_, p, begin, end, column);
+    kernel.Values(column + begin, column + begin, end - begin);
+    if (Kind::kUnitDiagonal && p >= begin && p < end) column[p] = 1.0;
+  });
+}
+
+double KernelColumns::Entry(std::size_t r, std::size_t c) const {
+  return Kernel::VisitRequest(request_, [&](const auto kind) {
+    using Kind = decltype(kind);
+    if (Kind::kUnitDiagonal && r == c) return 1.0;
+    double sum = PairSumOf<Kind::kSum>(x_ + c * dim_, x_ + r * dim_, static_cast<int>(dim_));
+    double value = 0.0;
+    Kind::ForLearner(request_, scale_).Values(&sum, &value, 1);
+    return value;
+  });
+}
+
+std::size_t KernelColumns::ScratchBytes(int npoints, int nx) {
+  const std::size_t N = CountOf(npoints);
+  return MemoryPlan().Doubles(CheckedMul(N, CountOf(nx))).Doubles(CheckedMul(std::min(N, BandRows(N)), N)).total();
 }
 
 double KernelValue(const double* z, const double* x, int nx, KernelType kernel, double kernelParam,

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "kernel.hpp"
 
@@ -64,6 +65,37 @@ double GramMatrix(const double* x, int npoints, int nx, double* K, const KernelR
 // The same with the request's fields as separate arguments, kernelScale written.
 void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelScale, double sigma_A,
                 double sigma_Pow, KernelType kernel, double poly_offset, double poly_power, unsigned threads = 0);
+
+// The Gram matrix of GramMatrix one column at a time, for problems whose
+// whole matrix does not fit: the same kernelScale (the distance sum in the
+// same order, streamed over bands of rows) and, entry by entry, the same bits
+// as the matrix GramMatrix fills.
+// Requires: x (npoints points of dimension nx) outlives the object.
+// Throws OutOfMemory when the transposed points (npoints*nx doubles) or the
+// band of rows (about 32 MiB) cannot be had, Interrupted when the host's stop
+// check says stop.
+class KernelColumns {
+ public:
+  KernelColumns(const double* x, int npoints, int nx, const KernelRequest& request, unsigned threads = 0);
+
+  double kernelScale() const { return scale_; }
+  std::size_t points() const { return N_; }
+
+  // column[m] = K(m, p) for m in [begin, end); nothing else is written.
+  void Column(std::size_t p, std::size_t begin, std::size_t end, double* column) const;
+  // K(r, c), one entry.
+  double Entry(std::size_t r, std::size_t c) const;
+
+  // Bytes the constructor holds at most, for a memory plan.
+  static std::size_t ScratchBytes(int npoints, int nx);
+
+ private:
+  const double* x_;
+  std::size_t N_, dim_;
+  KernelRequest request_;
+  double scale_ = 0.0;
+  std::vector<double> xt_;  // the points transposed: xt_[k*N + j] = x_j[k]
+};
 
 // k(z, x) as every evaluator computes it, for the kernel the selector names:
 // GaussianValue(|z-x|^2, kernelParam), (z.x + kernelParam)^poly_power, or -1.0.

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 #if defined(__linux__)
@@ -69,7 +72,74 @@ unsigned ThreadCountFromEnvironment() {
   return static_cast<unsigned>(std::min(value, 256ul));
 }
 
+// Whole processors that a CPU quota of `quota` per `period` microseconds
+// gives, rounded up; 0 for no limit or an unreadable one.
+unsigned QuotaProcessors(long long quota, long long period) {
+  if (quota <= 0 || period <= 0) return 0;
+  return static_cast<unsigned>(std::min<long long>((quota + period - 1) / period, 1 << 16));
+}
+
+// The tightest CPU quota of this process's control group and its parents
+// (cgroup v2 cpu.max, v1 cpu.cfs_quota_us); 0 for none.
+unsigned CgroupQuotaProcessors() {
+#if defined(__linux__)
+  std::FILE* groups = std::fopen("/proc/self/cgroup", "r");
+  if (groups == nullptr) return 0;
+  unsigned tightest = 0;
+  const auto take = [&](unsigned processors) {
+    if (processors != 0 && (tightest == 0 || processors < tightest)) tightest = processors;
+  };
+  char line[4096];
+  while (std::fgets(line, sizeof line, groups) != nullptr) {
+    // "hierarchy-id:controllers:path"; v2 has an empty controller list.
+    char* first = std::strchr(line, ':');
+    char* second = first != nullptr ? std::strchr(first + 1, ':') : nullptr;
+    if (second == nullptr) continue;
+    *second = '\0';
+    const std::string controllers(first + 1);
+    std::string path(second + 1);
+    while (!path.empty() && (path.back() == '\n' || path.back() == '/')) path.pop_back();
+    const bool v2 = controllers.empty();
+    const bool v1 = ("," + controllers + ",").find(",cpu,") != std::string::npos;
+    if (!v2 && !v1) continue;
+    for (;;) {
+      long long quota = 0, period = 0;
+      if (v2) {
+        if (std::FILE* f = std::fopen(("/sys/fs/cgroup" + path + "/cpu.max").c_str(), "r")) {
+          if (std::fscanf(f, "%lld %lld", &quota, &period) == 2) take(QuotaProcessors(quota, period));
+          std::fclose(f);
+        }
+      } else {
+        for (const char* root : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
+          std::FILE* q = std::fopen((root + path + "/cpu.cfs_quota_us").c_str(), "r");
+          std::FILE* t = std::fopen((root + path + "/cpu.cfs_period_us").c_str(), "r");
+          if (q != nullptr && t != nullptr && std::fscanf(q, "%lld", &quota) == 1 &&
+              std::fscanf(t, "%lld", &period) == 1)
+            take(QuotaProcessors(quota, period));
+          if (q != nullptr) std::fclose(q);
+          if (t != nullptr) std::fclose(t);
+        }
+      }
+      if (path.empty()) break;
+      path.erase(path.rfind('/'));
+    }
+  }
+  std::fclose(groups);
+  return tightest;
+#else
+  return 0;
+#endif
+}
+
 }  // namespace
+
+unsigned ProcessorsFree() {
+  unsigned processors = AffinityCount();
+  if (processors == 0) processors = std::thread::hardware_concurrency();
+  const unsigned quota = CgroupQuotaProcessors();
+  if (quota != 0) processors = std::min(processors, quota);
+  return std::max(processors, 1u);
+}
 
 unsigned DefaultThreadCount() {
   if (const unsigned fromEnvironment = ThreadCountFromEnvironment()) return fromEnvironment;
@@ -224,6 +294,12 @@ void ParallelFor(std::size_t count, std::size_t chunk, unsigned threads,
   pool.ParallelFor(count, chunk, [&](std::size_t begin, std::size_t end, unsigned) { body(begin, end); });
 }
 
+// The fewest spins of a barrier wait: a wait that other parties end within
+// a microsecond still ends without a system call.
+constexpr unsigned kMinBarrierSpins = 16;
+
+SpinBarrier::SpinBarrier(unsigned parties) : spins_(kSpins), parties_(parties) {}
+
 double SpinBarrier::Wait() {
   const unsigned round = round_.load(std::memory_order_acquire);
   if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == parties_) {
@@ -231,13 +307,26 @@ double SpinBarrier::Wait() {
     round_.store(round + 1, std::memory_order_release);
     return 0.0;
   }
-  for (unsigned spin = 0; spin < kSpins; ++spin) {
-    if (round_.load(std::memory_order_acquire) != round) return 0.0;
+  const unsigned spins = spins_.load(std::memory_order_relaxed);
+  for (unsigned spin = 0; spin < spins; ++spin) {
+    if (round_.load(std::memory_order_acquire) != round) {
+      if (spins < kSpins) spins_.store(std::min(kSpins, 2 * spins), std::memory_order_relaxed);
+      return 0.0;
+    }
     CpuRelax();
   }
+  spins_.store(std::max(kMinBarrierSpins, spins / 4), std::memory_order_relaxed);
   const auto start = std::chrono::steady_clock::now();
   while (round_.load(std::memory_order_acquire) == round) std::this_thread::yield();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto yielded = std::chrono::steady_clock::now() - start;
+  yieldedNanoseconds_.fetch_add(
+      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(yielded).count()),
+      std::memory_order_relaxed);
+  return std::chrono::duration<double>(yielded).count();
+}
+
+double SpinBarrier::YieldedSeconds() const {
+  return 1e-9 * static_cast<double>(yieldedNanoseconds_.load(std::memory_order_relaxed));
 }
 
 namespace {

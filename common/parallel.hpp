@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -23,6 +24,13 @@ namespace ordo {
 // (its affinity mask, as taskset and cgroup cpusets set it), at most 16.
 // Read on every call, so a change of the variable counts from the next call.
 unsigned DefaultThreadCount();
+
+// The processors this process can really run on at once: those in its
+// affinity mask, fewer when its control group's CPU quota allows less (as
+// containers and batch schedulers set it: a quota of 1.5 processors counts
+// as 2). At least 1. For loops in lock step, where a thread without a
+// processor of its own slows every other.
+unsigned ProcessorsFree();
 
 // Threads that live as long as the pool: started once (per call of a numeric
 // routine), then handed one loop after another, never started per loop.
@@ -76,18 +84,25 @@ void ParallelFor(std::size_t count, std::size_t chunk, unsigned threads,
                  const std::function<void(std::size_t, std::size_t)>& body);
 
 // A barrier for a fixed number of threads that meet every microsecond or so:
-// waiting spins, and yields the processor only after a long wait.
+// waiting spins, then yields the processor. The spin adapts: every wait that
+// had to yield (another party was not running, as when threads share a core)
+// cuts the next spins to a quarter, every wait that ended while spinning
+// doubles them back, up to a full spin.
 class SpinBarrier {
  public:
-  explicit SpinBarrier(unsigned parties) : parties_(parties) {}
+  explicit SpinBarrier(unsigned parties);
   // Returns once all parties have called Wait for this round. Every write made
   // before Wait is visible to every party after it. Returns the seconds spent
   // yielding the processor (another party was not running); 0 for a short wait.
   double Wait();
+  // Seconds all parties together have spent yielding in Wait so far.
+  double YieldedSeconds() const;
 
  private:
   alignas(64) std::atomic<unsigned> arrived_{0};
   alignas(64) std::atomic<unsigned> round_{0};
+  alignas(64) std::atomic<unsigned> spins_;
+  std::atomic<std::uint64_t> yieldedNanoseconds_{0};
   unsigned parties_;
 };
 

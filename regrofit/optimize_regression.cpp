@@ -17,12 +17,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "interrupt.hpp"
+#include "kernels.hpp"
 #include "parallel.hpp"
 #include "regression_bias.hpp"
 #include "scratch.hpp"
@@ -214,12 +217,23 @@ PassFunction PassFor(InstructionSet set) {
 struct ThreadState {
   std::vector<double> beta;  // 2n
   std::vector<std::int8_t> riseA, fallA, riseB, fallB;  // n, padded
+  // With a column cache: which slot holds each column (-1: none), which
+  // column each slot holds, and when each slot was last used. Every thread
+  // keeps its own copy of this bookkeeping and takes the same decisions.
+  std::vector<std::ptrdiff_t> slotOf, columnOf;
+  std::vector<std::uint64_t> lastUse;
+  std::uint64_t clock = 0;
 };
 
 // What the threads of one call share.
 struct Problem {
   std::size_t N, padded;
-  const double* K;
+  const double* K;  // the whole Gram matrix, or null with a column cache:
+  // the columns computed on demand into `slotCount` slots of N doubles; each
+  // thread fills the rows of its own points.
+  const KernelColumns* columns;
+  double* slots;
+  std::size_t slotCount;
   const double* C;
   double tolerance;
   int niter;
@@ -245,6 +259,27 @@ struct Problem {
 struct Outcome {
   int taken = 0;
   bool interrupted = false;
+  bool leftToThreadZero = false;  // a helper that stopped so that thread 0 goes on alone
+};
+
+// Where helpers that left the loop to thread 0 sleep until it ends: asleep,
+// they leave a shared processor to it, while a helper back in the pool would
+// first spin.
+class EndOfRun {
+ public:
+  void Open() {
+    { const std::lock_guard<std::mutex> lock(mutex_); open_ = true; }
+    opened_.notify_all();
+  }
+  void WaitOpen() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
 };
 
 inline double UpperBound(const Problem& P, std::size_t k) { return k < P.N ? P.C[k] : 0.0; }
@@ -282,14 +317,49 @@ std::ptrdiff_t PreviousLeader(const Problem& P, const ThreadState& s, const doub
   return previous >= 0 ? previous : static_cast<std::ptrdiff_t>(P.N) - 1;
 }
 
-// When thread 0 spends more than this share of its time waiting for threads
-// that are not running (the processors are shared with other work), it takes
-// over all points alone: lock steps cannot go faster than their slowest
-// thread. It looks every kSoloCheckSteps steps, after kSoloMinSeconds.
+// Column c of K for the rows [begin, end): from the whole matrix, or from
+// the cache, computed there into the least recently used slot (the lowest
+// such slot on a tie) when missing. Sets *computed when it had to.
+const double* ColumnOf(const Problem& P, ThreadState* s, std::size_t c, std::size_t begin, std::size_t end,
+                       bool* computed) {
+  if (P.K != nullptr) return P.K + c * P.N;
+  std::ptrdiff_t slot = s->slotOf[c];
+  if (slot < 0) {
+    slot = 0;
+    for (std::size_t k = 1; k < P.slotCount; ++k)
+      if (s->lastUse[k] < s->lastUse[static_cast<std::size_t>(slot)]) slot = static_cast<std::ptrdiff_t>(k);
+    const std::size_t u = static_cast<std::size_t>(slot);
+    if (s->columnOf[u] >= 0) s->slotOf[static_cast<std::size_t>(s->columnOf[u])] = -1;
+    s->columnOf[u] = static_cast<std::ptrdiff_t>(c);
+    s->slotOf[c] = slot;
+    P.columns->Column(c, begin, end, P.slots + u * P.N);
+    *computed = true;
+  }
+  s->lastUse[static_cast<std::size_t>(slot)] = ++s->clock;
+  return P.slots + static_cast<std::size_t>(slot) * P.N;
+}
+
+// K(r, c), one entry.
+inline double EntryOf(const Problem& P, std::size_t r, std::size_t c) {
+  return P.K != nullptr ? P.K[c * P.N + r] : P.columns->Entry(r, c);
+}
+
+// When the threads together spend more than this share of the time yielding
+// to threads that are not running (the processors are shared with other work,
+// or there are more threads than free processors), thread 0 takes over all
+// points alone: lock steps cannot go faster than their slowest thread, and
+// on a shared core every step would pay for switches between the threads.
+// It looks after steps 2, 4, 8, ..., kSoloCheckSteps, then every
+// kSoloCheckSteps steps, so that a short run learns it within a few steps.
 // The results do not depend on the split.
 constexpr double kSoloWaitShare = 0.1;
-constexpr double kSoloMinSeconds = 0.01;
+constexpr int kSoloFirstCheck = 2;
 constexpr int kSoloCheckSteps = 1024;
+
+inline bool SoloCheckStep(int taken) {
+  if (taken >= kSoloCheckSteps) return taken % kSoloCheckSteps == 0;
+  return taken >= kSoloFirstCheck && (taken & (taken - 1)) == 0;
+}
 
 // The step loop of thread t over its points; every thread runs it in lock
 // step with the others. Thread 0 carries the host's stop check.
@@ -311,8 +381,10 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
   P.pass(in, &P.results[cur][t]);
   unsigned active = P.threads;  // threads whose results the next selection reads
   bool alone = active == 1;
+  P.barrier->Wait();
+  // Yields at the first barrier come from the threads' start, not from sharing.
+  const double startYielded = P.barrier->YieldedSeconds();
   const auto start = std::chrono::steady_clock::now();
-  double waited = P.barrier->Wait();  // seconds thread 0 spent yielding to absent threads
 
   StopPoller poller;
   const std::ptrdiff_t sn = static_cast<std::ptrdiff_t>(P.N);
@@ -353,7 +425,7 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
     const std::size_t q = static_cast<std::size_t>(j % sn);
     const std::size_t ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
     const double numerator = gradI - Gmin;
-    const double denominator = (P.K[q * N + q] + P.K[p * N + p]) - 2.0 * P.K[q * N + p];
+    const double denominator = (EntryOf(P, q, q) + EntryOf(P, p, p)) - 2.0 * EntryOf(P, p, q);
     // Both 0 (points equal in kernel space, equal gradients): no move, never 0/0.
     double delta = (numerator == 0.0 && denominator == 0.0) ? 0.0 : numerator / denominator;
 
@@ -372,8 +444,9 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
     SetMasks(P, s, uj);
     // Row p of K read as column p: the same bits, since K is exactly symmetric.
     in.update = true;
-    in.Kp = P.K + p * N;
-    in.Kq = P.K + q * N;
+    bool computed = false;
+    in.Kp = ColumnOf(P, s, p, in.begin, in.end, &computed);
+    in.Kq = ColumnOf(P, s, q, in.begin, in.end, &computed);
     in.delta = delta;
     cur = 1 - cur;
     P.pass(in, &P.results[cur][t]);
@@ -381,7 +454,7 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
     if (alone) {
       active = 1;
       try {
-        poller.Add(4 * N);
+        poller.Add(computed ? 32 * N : 4 * N);
       } catch (const Interrupted&) {
         outcome.interrupted = true;
         break;
@@ -390,23 +463,26 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
     }
     if (t == 0) {
       try {
-        poller.Add(4 * N);
+        poller.Add(computed ? 32 * N : 4 * N);
       } catch (const Interrupted&) {
         P.stopAfter->store(outcome.taken, std::memory_order_relaxed);
       }
-      if (outcome.taken % kSoloCheckSteps == 0 && waited > 0.0) {
+      if (SoloCheckStep(outcome.taken)) {
+        const double yielded = P.barrier->YieldedSeconds() - startYielded;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (elapsed > kSoloMinSeconds && waited > kSoloWaitShare * elapsed)
-          P.soloAfter->store(outcome.taken, std::memory_order_relaxed);
+        if (yielded > kSoloWaitShare * elapsed) P.soloAfter->store(outcome.taken, std::memory_order_relaxed);
       }
     }
-    waited += P.barrier->Wait();
+    P.barrier->Wait();
     if (P.stopAfter->load(std::memory_order_relaxed) == outcome.taken) {
       outcome.interrupted = true;
       break;
     }
     if (P.soloAfter->load(std::memory_order_relaxed) == outcome.taken) {
-      if (t != 0) break;
+      if (t != 0) {
+        outcome.leftToThreadZero = true;
+        break;
+      }
       alone = true;  // from the next pass on, thread 0 covers every point
       in.begin = 0;
       in.end = P.N;
@@ -424,20 +500,35 @@ ThreadState NewThreadState(const Problem& P) {
   s.fallB = AllocateArray<std::int8_t>(P.padded);
   // Every variable at 0: above-tube ones may rise (up to C), below-tube ones may fall.
   for (std::size_t k = 0; k < 2 * P.N; ++k) SetMasks(P, &s, k);
+  if (P.K == nullptr) {
+    s.slotOf = AllocateArray<std::ptrdiff_t>(P.N);
+    s.columnOf = AllocateArray<std::ptrdiff_t>(P.slotCount);
+    s.lastUse = AllocateArray<std::uint64_t>(P.slotCount);
+    std::fill(s.slotOf.begin(), s.slotOf.end(), -1);
+    std::fill(s.columnOf.begin(), s.columnOf.end(), -1);
+  }
   return s;
 }
 
 }  // namespace
 
-void OptimizeRegression(int n, const double* K, const double* y_training, double epsilon, const double* C_bounds,
-                        double tolerance, int niter, double* alpha, double* bias, int* steps, unsigned threads) {
+namespace {
+
+void Optimize(int n, const double* K, const KernelColumns* columns, std::size_t cacheColumns,
+              const double* y_training, double epsilon, const double* C_bounds, double tolerance, int niter,
+              double* alpha, double* bias, int* steps, unsigned threads) {
   if (steps != nullptr) *steps = 0;
   *bias = 0.0;
   if (n <= 0) return;  // no point: nothing to train, and no index modulo n
   const std::size_t N = static_cast<std::size_t>(n);
   const std::size_t blocks = (N + kBlock - 1) / kBlock;
 
-  if (threads == 0) threads = N < kThreadedPoints ? 1 : std::min<std::size_t>(DefaultThreadCount(), N / kPointsPerThread);
+  // By default no more threads than processors free to run them: in lock
+  // step, a thread waiting for a processor holds up all the others.
+  if (threads == 0)
+    threads = N < kThreadedPoints ? 1
+                                  : static_cast<unsigned>(std::min<std::size_t>(
+                                        std::min(DefaultThreadCount(), ProcessorsFree()), N / kPointsPerThread));
   threads = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), blocks));
   if (niter <= 0) threads = 1;
 
@@ -445,6 +536,14 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
   P.N = N;
   P.padded = blocks * kBlock;
   P.K = K;
+  P.columns = columns;
+  DoubleBlock slots;
+  if (K == nullptr) {
+    // Two columns take part in every step.
+    P.slotCount = std::min(N, std::max<std::size_t>(cacheColumns, 2));
+    slots = AllocateUninitializedDoubles(CheckedMul(P.slotCount, N));
+    P.slots = slots.get();
+  }
   P.C = C_bounds;
   P.tolerance = tolerance;
   P.niter = niter;
@@ -473,9 +572,15 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
   P.soloAfter = &soloAfter;
 
   Outcome outcome;
+  EndOfRun endOfRun;
   pool.RunOnEach([&](unsigned t) {
     const Outcome o = StepLoop(P, &states[t], t);
-    if (t == 0) outcome = o;
+    if (t == 0) {
+      outcome = o;
+      endOfRun.Open();
+    } else if (o.leftToThreadZero) {
+      endOfRun.WaitOpen();
+    }
   });
   if (outcome.interrupted) throw Interrupted();
   if (steps != nullptr) *steps = outcome.taken;
@@ -485,6 +590,21 @@ void OptimizeRegression(int n, const double* K, const double* y_training, double
   if (niter > 0) *bias = RegressionBias(N, beta.data(), beta.data() + N, P.grad, P.grad + P.padded, C_bounds);
 
   for (std::size_t m = 0; m < N; ++m) alpha[m] = beta[m] + beta[N + m];
+}
+
+}  // namespace
+
+void OptimizeRegression(int n, const double* K, const double* y_training, double epsilon, const double* C_bounds,
+                        double tolerance, int niter, double* alpha, double* bias, int* steps, unsigned threads) {
+  Optimize(n, K, nullptr, 0, y_training, epsilon, C_bounds, tolerance, niter, alpha, bias, steps, threads);
+}
+
+void OptimizeRegression(const KernelColumns& columns, std::size_t cacheColumns, const double* y_training,
+                        double epsilon, const double* C_bounds, double tolerance, int niter, double* alpha,
+                        double* bias, int* steps, unsigned threads) {
+  const int n = static_cast<int>(columns.points());
+  Optimize(n, nullptr, &columns, cacheColumns, y_training, epsilon, C_bounds, tolerance, niter, alpha, bias, steps,
+           threads);
 }
 
 }  // namespace ordo

@@ -11,15 +11,19 @@ using namespace rules;
 
 enum : int {
   kX, kY, kNx, kN, kNiter, kTolerance, kEpsilon, kC, kKernel, kM, kSigmaA, kSigmaPow, kCenter, kDoEncoding,
-  kPolyOffset, kPolyPower,
+  kPolyOffset, kPolyPower, kCacheSize,
 };
+
+// The optional last input: megabytes for the Gram matrix (0, the default:
+// chosen from the memory the system can give).
+double CacheSizeOf(const CallArgs& a) { return a.inputs() > kCacheSize ? a.Scalar(kCacheSize) : 0.0; }
 
 std::size_t Memory(const CallArgs& a) {
   const std::size_t dim = Count<kNx>(a), points = Count<kN>(a);
   return MemoryPlan()
       .Doubles(CheckedMul(dim, points))
       .Doubles(points + 2)
-      .Bytes(LearningRegressionScratchBytes(a.Int(kNx), a.Int(kN)))
+      .Bytes(LearningRegressionScratchBytes(a.Int(kNx), a.Int(kN), CacheSizeOf(a)))
       .total();
 }
 
@@ -31,6 +35,7 @@ void Run(const CallArgs& a, OutputSink& out) {
   params.tolerance = a.Scalar(kTolerance);
   params.epsilon = a.Scalar(kEpsilon);
   params.C_bounds = a.Array(kC);
+  params.cacheSize = CacheSizeOf(a);
   const RegressionModel model{out.Matrix(0, Count<kNx>(a), Count<kN>(a)), out.Matrix(1, Count<kN>(a), 1),
                               out.Matrix(2, 1, 1), out.Matrix(3, 1, 1)};
   int steps = 0;
@@ -54,6 +59,10 @@ Signature Make() {
         "ntraining bounds: alpha(i) lies in [-C_bounds(i), C_bounds(i)]"}},
       rows::KernelAndEncoding<kNx, kDoEncoding>(),
       rows::PolynomialKernel(),
+      {{"cacheSize", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 100,
+        "optional: megabytes for the kernel matrix; above them, kernel columns are computed when needed and the "
+        "most recently used kept (same results); 0, less or absent: the whole matrix while it takes at most half the "
+        "free memory, else 100"}},
   });
   s.required = 16;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},
@@ -71,7 +80,7 @@ Signature Make() {
 
 const FunctionSpec& RegrofitFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec function{"regrofit", {&sig}, "16 inputs"};
+  static const FunctionSpec function{"regrofit", {&sig}, "16 inputs (17 with cacheSize)"};
   return function;
 }
 

@@ -462,6 +462,9 @@ class RegressionModel(_Estimator):
     alpha), kernel_scale_, n_iter_ (the optimizer's steps), n_features_in_,
     and feature_names_in_ when X had string column names. Prediction reads
     only the support vectors, with the same bits as regroeval over all points.
+    cache_size: megabytes for the kernel matrix; 0 keeps it whole while it
+    takes at most half the free memory, else computes columns into a 100 MB
+    cache (the same model either way).
     """
 
     _estimator_type = "regressor"
@@ -469,7 +472,7 @@ class RegressionModel(_Estimator):
     def __init__(self, kernel: str = "gaussian", sigma_A: float = 1.0, sigma_Pow: float = 1.0,
                  poly_offset: float = 1.0, poly_power: float = 2.0, epsilon: float = 0.1, C: float = 1.0,
                  tolerance: float = 1e-3, niter: int = 1000000, encoding: Optional[Any] = None,
-                 center: Optional[Any] = None):
+                 center: Optional[Any] = None, cache_size: float = 0.0):
         _store_parameters(self, locals())
 
     def fit(self, X: Any, y: Any) -> "RegressionModel":
@@ -483,7 +486,7 @@ class RegressionModel(_Estimator):
             x_training=X.T, y_training=y, nx=nx, ntraining=n, niter=self.niter, tolerance=self.tolerance,
             epsilon=self.epsilon, C_bounds=np.full(n, float(self.C)), kernel=self._kernel(), M_encoding=m,
             sigma_A=self.sigma_A, sigma_Pow=self.sigma_Pow, x_center=c, doEncoding=do_encoding,
-            poly_offset=self.poly_offset, poly_power=self.poly_power), True)
+            poly_offset=self.poly_offset, poly_power=self.poly_power, cacheSize=self.cache_size), True)
         x_encoded, alpha, kernel_scale, bias = result
         _check_fitted_coefficients(self, coefficients=alpha, intercept=bias, kernel_scale=kernel_scale)
         self.n_iter_ = int(notes["steps"])

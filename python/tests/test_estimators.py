@@ -51,6 +51,19 @@ def test_regression_model_is_regrofit_and_regroeval(data):
     assert ordo.RegressionModel().fit(X, wave(X)).score(Z, wave(Z)) > 0.9
 
 
+def test_regression_with_a_small_kernel_cache_gives_the_same_model():
+    # 400 points: the whole kernel matrix takes 1.2 MB; 0.01 MB keeps 3 columns.
+    X = np.random.RandomState(1).rand(400, 2)
+    whole = ordo.RegressionModel(C=10.0).fit(X, wave(X))
+    cached = ordo.RegressionModel(C=10.0, cache_size=0.01).fit(X, wave(X))
+    assert np.array_equal(whole.alpha_, cached.alpha_) and whole.intercept_ == cached.intercept_
+    assert np.count_nonzero(whole.alpha_) > 10
+    n = len(X)
+    raw = ordo.regrofit(X.T, wave(X), 2, n, 1000000, 1e-3, 0.1, np.full(n, 10.0), 0, 0, 1.0, 1.0, 0, 0, 1.0, 2.0,
+                        cacheSize=0.01)
+    assert np.array_equal(raw[1], whole.alpha_)
+
+
 def test_pair_model_takes_pairs_or_a_margin_matrix_and_keeps_them(data):
     X, Z = data
     X = X[:12]

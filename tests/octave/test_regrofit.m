@@ -121,3 +121,21 @@
 %! [xe, alpha, ks, b] = regrofit (xr, yr, 1, 6, 100, 1e-3, 0.1, ones (6, 1), 0, 1, 1, 1, 0, 0, 0, 0);
 %! f = regroeval (xe, [0.5 NaN 0.2], 3, 1, 6, alpha, ks, 1, 0, 0, b, 0, ks, 0);
 %! assert (isnan (f(2)) && all (isfinite (f([1 3]))));
+
+%!test
+%! ## The optional 17th input: a kernel budget far below the Gram matrix
+%! ## computes columns on demand into a small cache, with every output the
+%! ## same bits as the 16-input call that holds the whole matrix.
+%! n = 300;
+%! x = [linspace(0, 2*pi, n); cos(linspace(0, 5, n))];
+%! y = sin (x(1, :)) .* x(2, :);
+%! args = {x, y, 2, n, 100000, 1e-6, 0.05, 10 * ones(n, 1), 0, eye(2), 0.5, 1, [0; 0], 0, 0, 0};
+%! [xe, alpha, ks, b] = regrofit (args{:});
+%! [xe2, alpha2, ks2, b2] = regrofit (args{:}, 0.01);
+%! [xe3, alpha3, ks3, b3] = regrofit (args{:}, 0);
+%! assert (isequal (xe2, xe) && isequal (alpha2, alpha) && isequal (ks2, ks) && isequal (b2, b));
+%! assert (isequal (alpha3, alpha) && isequal (b3, b));
+%! assert (nnz (alpha) > 10);
+
+%!error id=regrofit:notFinite regrofit (1, 1, 1, 1, 10, 1e-3, 0.1, 1, 0, 1, 1, 1, 0, 0, 0, 0, NaN)
+%!error id=regrofit:nargin regrofit (1, 1, 1, 1, 10, 1e-3, 0.1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 100, 1)

@@ -148,3 +148,25 @@ TEST(WorkerPool, CallerAsksWhileTheOthersWork) {
 }
 
 }  // namespace
+
+// Free processors: at least one, never more than the affinity mask allows,
+// and one when pinned to one processor.
+TEST(ProcessorsFree, WithinTheAffinityMask) {
+  const unsigned free = ordo::ProcessorsFree();
+  EXPECT_GE(free, 1u);
+#if defined(__linux__)
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_LE(free, static_cast<unsigned>(CPU_COUNT(&all)));
+  CPU_ZERO(&one);
+  for (int c = CPU_SETSIZE - 1; c >= 0; --c)
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const unsigned pinned = ordo::ProcessorsFree();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(pinned, 1u);
+#endif
+}

@@ -6,6 +6,10 @@
 #include <random>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "interrupt.hpp"
 #include "kernels.hpp"
 #include "optimize_regression.hpp"
@@ -290,6 +294,35 @@ TEST(OptimizeRegression, SameBitsOnEveryInstructionSetAndThreadCount) {
   }
 }
 
+// Four threads pinned to one processor: they yield to each other from the
+// first steps, thread 0 goes on alone, and the bits stay those of the
+// formulas as written (a helper that left early must not have written since).
+TEST(OptimizeRegression, ThreadsSharingOneProcessorKeepTheBits) {
+#if defined(__linux__)
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  std::mt19937_64 rng(314);
+  for (int trial = 0; trial < 3; ++trial) {
+    const Problem p = RandomProblem(rng, 300 + 70 * trial, 3, ordo::kGaussianKernel, trial == 1);
+    const Result want = Plain(p.n, p.K, p.y, 0.05, p.C, 1e-5, 100000);
+    for (unsigned threads : {2u, 4u}) {
+      const Result got = Optimize(p.n, p.K, p.y, 0.05, p.C, 1e-5, 100000, threads);
+      EXPECT_EQ(got.steps, want.steps) << trial << " threads " << threads;
+      EXPECT_EQ(got.alpha, want.alpha) << trial << " threads " << threads;
+      EXPECT_EQ(std::memcmp(&got.bias, &want.bias, sizeof(double)), 0) << trial << " threads " << threads;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+#endif
+}
+
 // A stop request ends the step loop on any number of threads.
 TEST(OptimizeRegression, StopsWhenTheHostAsks) {
   std::mt19937_64 rng(5);
@@ -381,3 +414,97 @@ TEST(LearningRegression, NoPointOrNoStepGivesZeroModel) {
 }
 
 }  // namespace
+
+// The Gram matrix a column at a time: the same kernelScale and every entry
+// the same bits as GramMatrix, for every kernel and instruction set, with
+// ranges that straddle the vector tiles.
+TEST(KernelColumns, SameBitsAsTheWholeGramMatrix) {
+  std::mt19937_64 rng(2718);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (ordo::InstructionSet set : ordo::SupportedInstructionSets()) {
+    const ordo::ForcedInstructionSet forced(set);
+    for (int trial = 0; trial < 6; ++trial) {
+      const int n = 1 + trial * 29, nx = 1 + trial % 4;
+      const ordo::KernelType kernel = trial % 3 == 1 ? ordo::kPolynomialKernel
+                                      : trial % 3 == 2 ? ordo::KernelType(7) : ordo::kGaussianKernel;
+      std::vector<double> x(static_cast<std::size_t>(n) * nx);
+      for (double& v : x) v = trial == 4 ? std::round(2.0 * u(rng)) : u(rng);  // trial 4: repeated points
+      const ordo::KernelRequest request{kernel, 0.8, 0.9, 0.5, 2.0};
+      std::vector<double> K(static_cast<std::size_t>(n) * n), column(n, -5.0);
+      const double scale = ordo::GramMatrix(x.data(), n, nx, K.data(), request);
+      const ordo::KernelColumns columns(x.data(), n, nx, request, 2);
+      const double got = columns.kernelScale();
+      EXPECT_EQ(std::memcmp(&got, &scale, sizeof(double)), 0) << ordo::InstructionSetName(set) << " trial " << trial;
+      for (int p = 0; p < n; ++p) {
+        const std::size_t split = static_cast<std::size_t>(p * 7 % (n + 1));  // two ranges that meet anywhere
+        columns.Column(p, 0, split, column.data());
+        columns.Column(p, split, n, column.data());
+        ASSERT_EQ(std::memcmp(column.data(), K.data() + static_cast<std::size_t>(p) * n, sizeof(double) * n), 0)
+            << ordo::InstructionSetName(set) << " trial " << trial << " column " << p;
+        for (int r = 0; r < n; r += 5) ASSERT_EQ(columns.Entry(r, p), K[r + static_cast<std::size_t>(p) * n]);
+      }
+    }
+  }
+}
+
+// A cache far smaller than the matrix (two columns, a few, all of them) on
+// 1 and 3 threads gives the bits of the formulas as written over the whole
+// matrix, on the common problems and the rare branches; the driver takes the
+// cache when its budget is below the matrix and gives the same model.
+TEST(OptimizeRegression, ColumnCacheGivesTheSameBits) {
+  std::mt19937_64 rng(1618);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int trial = 0; trial < 6; ++trial) {
+    const int n = 40 + 23 * trial, nx = 2 + trial % 3;
+    std::vector<double> x(static_cast<std::size_t>(n) * nx), y(n), C(n);
+    for (double& v : x) v = trial == 3 ? std::round(2.0 * u(rng)) : u(rng);
+    for (int i = 0; i < n; ++i) {
+      y[i] = std::sin(3.0 * x[i * nx]) + 0.1 * u(rng);
+      C[i] = i % 7 == 3 ? 0.0 : 0.5 + 4.0 * (u(rng) + 1.0);
+    }
+    const ordo::KernelRequest request{trial % 3 == 2 ? ordo::kPolynomialKernel : ordo::kGaussianKernel, 0.7, 1.0,
+                                      0.5, 2.0};
+    std::vector<double> K(static_cast<std::size_t>(n) * n);
+    ordo::GramMatrix(x.data(), n, nx, K.data(), request);
+    const double epsilon = trial == 5 ? -0.05 : 0.05;  // negative: the same-point rule
+    const Result want = Plain(n, K, y, epsilon, C, 1e-5, 100000);
+    const ordo::KernelColumns columns(x.data(), n, nx, request);
+    for (std::size_t cache : {std::size_t{2}, std::size_t{5}, static_cast<std::size_t>(n)}) {
+      for (unsigned threads : {1u, 3u}) {
+        Result got;
+        got.alpha.assign(n, -7.0);
+        ordo::OptimizeRegression(columns, cache, y.data(), epsilon, C.data(), 1e-5, 100000, got.alpha.data(),
+                                 &got.bias, &got.steps, threads);
+        ASSERT_EQ(got.steps, want.steps) << trial << " cache " << cache << " threads " << threads;
+        ASSERT_EQ(got.alpha, want.alpha) << trial << " cache " << cache << " threads " << threads;
+        ASSERT_EQ(std::memcmp(&got.bias, &want.bias, sizeof(double)), 0) << trial << " cache " << cache;
+      }
+    }
+    // The driver: a budget below the matrix takes the cache, with the same model.
+    ordo::RegressionParams params;
+    params.kernel = request;
+    params.niter = 100000;
+    params.tolerance = 1e-5;
+    params.epsilon = epsilon;
+    params.C_bounds = C.data();
+    const double wholeMegabytes = 8.0 * n * n / 1048576.0;
+    ASSERT_TRUE(ordo::GramStorageFor(n, wholeMegabytes).whole);
+    ASSERT_FALSE(ordo::GramStorageFor(n, wholeMegabytes * 0.5).whole);
+    EXPECT_EQ(ordo::GramStorageFor(n, wholeMegabytes * 0.5).cacheColumns, static_cast<std::size_t>(n) / 2);
+    std::vector<double> xe[2], alpha[2];
+    double scale[2], bias[2];
+    int steps[2];
+    for (int k = 0; k < 2; ++k) {
+      params.cacheSize = k == 0 ? wholeMegabytes : 1e-6;
+      xe[k].assign(x.size(), 0.0);
+      alpha[k].assign(n, 0.0);
+      ordo::LearningRegression(x.data(), y.data(), nx, n, params, {xe[k].data(), alpha[k].data(), &scale[k], &bias[k]},
+                               &steps[k]);
+    }
+    EXPECT_EQ(alpha[0], want.alpha) << trial;
+    EXPECT_EQ(alpha[1], alpha[0]) << trial;
+    EXPECT_EQ(std::memcmp(&bias[1], &bias[0], sizeof(double)), 0) << trial;
+    EXPECT_EQ(std::memcmp(&scale[1], &scale[0], sizeof(double)), 0) << trial;
+    EXPECT_EQ(steps[1], steps[0]) << trial;
+  }
+}
