@@ -405,7 +405,8 @@ KernelColumns::KernelColumns(const double* x, int npoints, int nx, const KernelR
   double S = 0.0;
   const bool widthFromDistances =
       Kernel::VisitRequest(request, [](const auto kind) { return decltype(kind)::kWidthFromDistances; });
-  if (widthFromDistances && N_ >= 2) {
+  if (widthFromDistances && N_ >= 2 && dim_ > 0) {
+    // Without coordinates every distance is +0.0 and so is their sum.
     // The pairs (i, j > i), i outer, as GramMatrix sums them: the rows of a
     // band on the pool's threads, then their roots summed in order here.
     const PairRoutines routines = RoutinesFor(ActiveInstructionSet());
@@ -459,7 +460,8 @@ double KernelColumns::Entry(std::size_t r, std::size_t c) const {
 
 std::size_t KernelColumns::ScratchBytes(int npoints, int nx) {
   const std::size_t N = CountOf(npoints);
-  return MemoryPlan().Doubles(CheckedMul(N, CountOf(nx))).Doubles(CheckedMul(std::min(N, BandRows(N)), N)).total();
+  const std::size_t bandRows = nx > 0 ? std::min(N, BandRows(N)) : 0;
+  return MemoryPlan().Doubles(CheckedMul(N, CountOf(nx))).Doubles(CheckedMul(bandRows, N)).total();
 }
 
 double KernelValue(const double* z, const double* x, int nx, KernelType kernel, double kernelParam,

@@ -3,13 +3,16 @@
 %   [x_encoded, alpha, kernelScale, bias] = regrofit (x_training, y_training, nx, ntraining, niter,
 %       tolerance, epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center, doEncoding,
 %       poly_offset, poly_power)
+%   [x_encoded, alpha, kernelScale, bias] = regrofit (x_training, y_training, nx, ntraining, niter,
+%       tolerance, epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow, x_center, doEncoding,
+%       poly_offset, poly_power, cacheSize)
 %
 %   Learns f(x) = bias + sum_i alpha(i) * k(x_encoded(:,i), x) so that f follows the targets
 %   to within epsilon wherever the bounds C_bounds allow. The dual problem is solved by
 %   steps on the most violating pair of variables until the violation gap is below
 %   tolerance or niter steps are taken. Evaluate the model with regroeval.
 %
-%   Inputs (all sixteen are required):
+%   Inputs (the first sixteen are required):
 %     x_training   nx-by-ntraining matrix, one training point per column
 %     y_training   ntraining target values
 %     nx           dimension of a point (rows of x_training)
@@ -26,6 +29,10 @@
 %     doEncoding   1: encode the training points first; anything else: use them unchanged
 %     poly_offset  constant of the polynomial kernel
 %     poly_power   exponent of the polynomial kernel
+%     cacheSize    optional: megabytes for the kernel matrix. When the whole matrix
+%                  needs more, kernel columns are computed when needed and the most
+%                  recently used are kept, with the same results. 0, less or absent:
+%                  the whole matrix while it takes at most half the free memory, else 100
 %     (M_encoding and x_center are read only when doEncoding is 1.)
 %
 %   Outputs:

@@ -57,7 +57,7 @@ def test_regression_with_a_small_kernel_cache_gives_the_same_model():
     whole = ordo.RegressionModel(C=10.0).fit(X, wave(X))
     cached = ordo.RegressionModel(C=10.0, cache_size=0.01).fit(X, wave(X))
     assert np.array_equal(whole.alpha_, cached.alpha_) and whole.intercept_ == cached.intercept_
-    assert np.count_nonzero(whole.alpha_) > 10
+    assert np.count_nonzero(whole.alpha_) > 3  # more support vectors than cached columns
     n = len(X)
     raw = ordo.regrofit(X.T, wave(X), 2, n, 1000000, 1e-3, 0.1, np.full(n, 10.0), 0, 0, 1.0, 1.0, 0, 0, 1.0, 2.0,
                         cacheSize=0.01)

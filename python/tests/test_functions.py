@@ -144,11 +144,12 @@ def test_failures_carry_octave_identifiers_and_messages():
     assert info.value.identifier == "ordofit:notFinite"
     assert identifier_of(lambda: ordo.regroeval(1)) == (TypeError, "regroeval:nargin")
     assert identifier_of(lambda: ordo.orderloss([1, 2], -1e12)) == (ValueError, "orderloss:badInteger")
-    # points of dimension 0, so the inputs stay small while the Gram matrix
-    # of a million points cannot be had
+    # points of dimension 0, so the inputs stay small while the whole Gram
+    # matrix of a million points, asked for by a cache size above it, cannot
+    # be had
     n = 1000000
     with pytest.raises(MemoryError, match=r"^regrofit:outOfMemory: out of memory: this call needs \d+ bytes"):
-        ordo.regrofit(np.zeros((0, n)), np.zeros(n), 0, n, 1, 0, 0.1, np.ones(n), 0, 1, 1, 1, 0, 0, 0, 0)
+        ordo.regrofit(np.zeros((0, n)), np.zeros(n), 0, n, 1, 0, 0.1, np.ones(n), 0, 1, 1, 1, 0, 0, 0, 0, 1e12)
     with pytest.raises(ValueError, match="no function named"):
         _ordo.call("nosuch", (), {})
 

@@ -19,9 +19,11 @@ function status = refuse_before_touching ()
   N = floor (sqrt (0.6 * available / 8));
   status = status + expect_refusal ('ordofit', @() ordofit (zeros (0, N), 0, N, 1, 0.1, ones (N - 1, 1), 0, 1, 1, 1, ...
                                                              0, 0, 0, 0, 0), available);
+  % regrofit asked to keep its whole Gram matrix (cacheSize above it);
+  % by default it would compute columns when needed instead.
   N = floor (sqrt (1.2 * available / 8));
   status = status + expect_refusal ('regrofit', @() regrofit (zeros (0, N), zeros (N, 1), 0, N, 1, 0, 0.1, ...
-                                                               ones (N, 1), 0, 1, 1, 1, 0, 0, 0, 0), available);
+                                                               ones (N, 1), 0, 1, 1, 1, 0, 0, 0, 0, 1e12), available);
   % An output that can be had once, but not twice: Octave copies a module's
   % outputs when the call returns. Points of dimension 0, so the empty x_eval
   % holds any neval.

@@ -76,8 +76,16 @@
 %!error id=regrofit:notScalar regrofit ([0 1], [1 2], 1, 2, 10, "tol", 0.1, [1 1], 0, 1, 1, 1, 0, 0, 0, 0)
 %!error id=regrofit:badInteger regrofit ([0 1], [1 2], 1, 2, NaN, 1e-3, 0.1, [1 1], 0, 1, 1, 1, 0, 0, 0, 0)
 %!error id=regrofit:nargout [a, b, c, d, e] = regrofit ([0 1], [1 2], 1, 2, 10, 1e-3, 0.1, [1 1], 0, 1, 1, 1, 0, 0, 0, 0)
-% 5e6 points need a 200 TB Gram matrix, beyond any address space.
-%!error id=regrofit:outOfMemory regrofit (zeros (0, 5e6), zeros (1, 5e6), 0, 5e6, 10, 1e-3, 0.1, ones (1, 5e6), 0, 1, 1, 1, 0, 0, 0, 0)
+% 5e6 points would need a 200 TB Gram matrix: asked to keep it whole, the
+% call is refused; by default it trains on columns computed when needed.
+%!error id=regrofit:outOfMemory regrofit (zeros (0, 5e6), zeros (1, 5e6), 0, 5e6, 10, 1e-3, 0.1, ones (1, 5e6), 0, 1, 1, 1, 0, 0, 0, 0, 1e12)
+%!test
+%! y = [zeros(1, 5e6 - 1), 1];
+%! [xe, alpha, ks, b] = regrofit (zeros (0, 5e6), y, 0, 5e6, 10, 1e-3, 0.1, ones (1, 5e6), 0, 1, 1, 1, 0, 0, 0, 0);
+%! assert (size (xe), [0 5e6]);
+%! assert (size (alpha), [5e6 1]);
+%! assert (ks, 0);
+%! assert (nnz (alpha) > 0 && all (isfinite (alpha)) && isfinite (b));
 %!error id=regroeval:nargin regroeval (1)
 %!error <x_eval> regroeval ([0 1], [1 2], 3, 1, 2, [1 1], 1, 1, 0, 0, 0, 0, 1, 0)
 %!error <alpha> regroeval ([0 1], [1 2], 2, 1, 2, 1, 1, 1, 0, 0, 0, 0, 1, 0)
@@ -88,7 +96,7 @@
 %! ## After every refused call the session goes on and the modules still work.
 %! for k = 1:3
 %!   try
-%!     regrofit (zeros (0, 5e6), zeros (1, 5e6), 0, 5e6, 10, 1e-3, 0.1, ones (1, 5e6), 0, 1, 1, 1, 0, 0, 0, 0);
+%!     regrofit (zeros (0, 5e6), zeros (1, 5e6), 0, 5e6, 10, 1e-3, 0.1, ones (1, 5e6), 0, 1, 1, 1, 0, 0, 0, 0, 1e12);
 %!   catch err
 %!     assert (err.identifier, "regrofit:outOfMemory");
 %!   end_try_catch
@@ -135,7 +143,7 @@
 %! [xe3, alpha3, ks3, b3] = regrofit (args{:}, 0);
 %! assert (isequal (xe2, xe) && isequal (alpha2, alpha) && isequal (ks2, ks) && isequal (b2, b));
 %! assert (isequal (alpha3, alpha) && isequal (b3, b));
-%! assert (nnz (alpha) > 10);
+%! assert (nnz (alpha) > 4);  # more support vectors than the 4 cached columns
 
 %!error id=regrofit:notFinite regrofit (1, 1, 1, 1, 10, 1e-3, 0.1, 1, 0, 1, 1, 1, 0, 0, 0, 0, NaN)
 %!error id=regrofit:nargin regrofit (1, 1, 1, 1, 10, 1e-3, 0.1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 100, 1)

@@ -98,7 +98,7 @@ class RandomArgs {
 TEST(RandomCalls, EveryGatewayReturnsOrRaisesItsOwnError) {
   RandomArgs random(2026);
   const std::vector<Target> targets = Targets();
-  EXPECT_EQ(targets.size(), 11u);  // the 8 functions' 10 argument lists, the seed optional in one
+  EXPECT_EQ(targets.size(), 12u);  // the 8 functions' 10 argument lists, ordofit's seed and regrofit's cacheSize optional
   for (const Target& target : targets) {
     const std::string name = target.function->name;
     const auto gateway = [&](int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
