@@ -361,8 +361,80 @@ inline bool SoloCheckStep(int taken) {
   return taken >= kSoloFirstCheck && (taken & (taken - 1)) == 0;
 }
 
-// The step loop of thread t over its points; every thread runs it in lock
-// step with the others. Thread 0 carries the host's stop check.
+// The step rule, apart from the threads that run it.
+struct Step {
+  std::size_t i, j;  // the variables: i rises by delta, j falls by it
+  std::size_t p, q;  // their points
+  double delta;
+};
+
+// The next step from the extremes the last pass found (`active` threads'
+// results, in index order): the first largest rising and the first smallest
+// falling gradient, and their Newton step clamped into both boxes. False when
+// no variable may rise or none may fall, or the gap is below the tolerance.
+// `waitAll` is called, by every thread alike, before the step reads gradients
+// that other threads own.
+template <class WaitAll>
+bool NextStep(const Problem& P, const ThreadState& s, const PassResult* results, unsigned active, WaitAll&& waitAll,
+              Step* step) {
+  Extreme up{-kSentinel, -1}, down{kSentinel, -1};
+  for (unsigned u = 0; u < active; ++u)
+    if (results[u].upA.value > up.value) up = results[u].upA;
+  for (unsigned u = 0; u < active; ++u)
+    if (results[u].upB.value > up.value) up = results[u].upB;
+  for (unsigned u = 0; u < active; ++u)
+    if (results[u].downA.value < down.value) down = results[u].downA;
+  for (unsigned u = 0; u < active; ++u)
+    if (results[u].downB.value < down.value) down = results[u].downB;
+  const std::ptrdiff_t sn = static_cast<std::ptrdiff_t>(P.N);
+  std::ptrdiff_t i = up.index;
+  const std::ptrdiff_t j = down.index;
+  // No variable may rise or none may fall: no pair to step on, whatever the tolerance.
+  if (i < 0 || j < 0) return false;
+  const double Gmax = up.value, Gmin = down.value;
+  // Same point: equal rows of Q would make the denominator 0; the previous
+  // leader takes the step instead, untested.
+  double gradI = Gmax;
+  if (i % sn == j % sn) {
+    i = PreviousLeader(P, s, P.grad, i);
+    gradI = GradAt(P, P.grad, static_cast<std::size_t>(i));
+    // Every thread meets this branch in the same step; none may update its
+    // gradients before all have read them.
+    waitAll();
+  }
+  if (Gmax - Gmin < P.tolerance) return false;
+
+  const std::size_t p = static_cast<std::size_t>(i % sn);
+  const std::size_t q = static_cast<std::size_t>(j % sn);
+  const std::size_t ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
+  const double numerator = gradI - Gmin;
+  const double denominator = (EntryOf(P, q, q) + EntryOf(P, p, p)) - 2.0 * EntryOf(P, p, q);
+  // Both 0 (points equal in kernel space, equal gradients): no move, never 0/0.
+  double delta = (numerator == 0.0 && denominator == 0.0) ? 0.0 : numerator / denominator;
+
+  const std::vector<double>& beta = s.beta;
+  if (beta[ui] + delta < LowerBound(P, ui))
+    delta = LowerBound(P, ui) - beta[ui];
+  else if (beta[ui] + delta > UpperBound(P, ui))
+    delta = UpperBound(P, ui) - beta[ui];
+  if (beta[uj] - delta < LowerBound(P, uj))
+    delta = beta[uj] - LowerBound(P, uj);
+  else if (beta[uj] - delta > UpperBound(P, uj))
+    delta = beta[uj] - UpperBound(P, uj);
+  *step = Step{ui, uj, p, q, delta};
+  return true;
+}
+
+void ApplyStep(const Problem& P, ThreadState* s, const Step& step) {
+  s->beta[step.i] += step.delta;
+  s->beta[step.j] -= step.delta;
+  SetMasks(P, s, step.i);
+  SetMasks(P, s, step.j);
+}
+
+// The thread runner: thread t's loop over its points, in lock step with the
+// other threads (or alone, once thread 0 has taken over every point). Thread
+// 0 carries the host's stop check.
 Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
   const std::size_t blocks = (P.N + kBlock - 1) / kBlock;
   PassInput in{};
@@ -387,67 +459,21 @@ Outcome StepLoop(const Problem& P, ThreadState* s, unsigned t) {
   const auto start = std::chrono::steady_clock::now();
 
   StopPoller poller;
-  const std::ptrdiff_t sn = static_cast<std::ptrdiff_t>(P.N);
   const std::size_t N = P.N;
-  std::vector<double>& beta = s->beta;
+  const auto waitAll = [&] {
+    if (!alone) P.barrier->Wait();
+  };
   // niter <= 0 takes no step (a negative budget is not "unlimited").
   while (outcome.taken < P.niter) {
-    // The scan's i and j: the first largest rising and the first smallest
-    // falling gradient, over the threads' ranges in index order.
-    Extreme up{-kSentinel, -1}, down{kSentinel, -1};
-    const PassResult* results = P.results[cur];
-    for (unsigned u = 0; u < active; ++u)
-      if (results[u].upA.value > up.value) up = results[u].upA;
-    for (unsigned u = 0; u < active; ++u)
-      if (results[u].upB.value > up.value) up = results[u].upB;
-    for (unsigned u = 0; u < active; ++u)
-      if (results[u].downA.value < down.value) down = results[u].downA;
-    for (unsigned u = 0; u < active; ++u)
-      if (results[u].downB.value < down.value) down = results[u].downB;
-    std::ptrdiff_t i = up.index;
-    const std::ptrdiff_t j = down.index;
-    // No variable may rise or none may fall: no pair to step on, whatever the tolerance.
-    if (i < 0 || j < 0) break;
-    const double Gmax = up.value, Gmin = down.value;
-    // Same point: equal rows of Q would make the denominator 0; the previous
-    // leader takes the step instead, untested.
-    double gradI = Gmax;
-    if (i % sn == j % sn) {
-      i = PreviousLeader(P, *s, P.grad, i);
-      gradI = GradAt(P, P.grad, static_cast<std::size_t>(i));
-      // Every thread meets this branch in the same step; none may update its
-      // gradients before all have read them.
-      if (!alone) P.barrier->Wait();
-    }
-    if (Gmax - Gmin < P.tolerance) break;
-
-    const std::size_t p = static_cast<std::size_t>(i % sn);
-    const std::size_t q = static_cast<std::size_t>(j % sn);
-    const std::size_t ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
-    const double numerator = gradI - Gmin;
-    const double denominator = (EntryOf(P, q, q) + EntryOf(P, p, p)) - 2.0 * EntryOf(P, p, q);
-    // Both 0 (points equal in kernel space, equal gradients): no move, never 0/0.
-    double delta = (numerator == 0.0 && denominator == 0.0) ? 0.0 : numerator / denominator;
-
-    if (beta[ui] + delta < LowerBound(P, ui))
-      delta = LowerBound(P, ui) - beta[ui];
-    else if (beta[ui] + delta > UpperBound(P, ui))
-      delta = UpperBound(P, ui) - beta[ui];
-    if (beta[uj] - delta < LowerBound(P, uj))
-      delta = beta[uj] - LowerBound(P, uj);
-    else if (beta[uj] - delta > UpperBound(P, uj))
-      delta = beta[uj] - UpperBound(P, uj);
-
-    beta[ui] += delta;
-    beta[uj] -= delta;
-    SetMasks(P, s, ui);
-    SetMasks(P, s, uj);
+    Step step;
+    if (!NextStep(P, *s, P.results[cur], active, waitAll, &step)) break;
+    ApplyStep(P, s, step);
     // Row p of K read as column p: the same bits, since K is exactly symmetric.
     in.update = true;
     bool computed = false;
-    in.Kp = ColumnOf(P, s, p, in.begin, in.end, &computed);
-    in.Kq = ColumnOf(P, s, q, in.begin, in.end, &computed);
-    in.delta = delta;
+    in.Kp = ColumnOf(P, s, step.p, in.begin, in.end, &computed);
+    in.Kq = ColumnOf(P, s, step.q, in.begin, in.end, &computed);
+    in.delta = step.delta;
     cur = 1 - cur;
     P.pass(in, &P.results[cur][t]);
     ++outcome.taken;
