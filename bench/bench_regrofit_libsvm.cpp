@@ -11,6 +11,11 @@
 //   --shared-core pins the process to one processor and times the optimizer
 //   with 1, 2, 4 and 8 threads on it (N = 5000, 1000 and 50000 steps): what
 //   threads cost when they share a core.
+//   --large [--cache MB] [N ...] trains on Friedman's first problem (10-D,
+//   C 10, tolerance 1e-2; default N = 20000 50000 100000) once per solver,
+//   each in a process of its own, and prints time, steps and peak resident
+//   memory: regrofit with the given cacheSize (default 0: its own choice)
+//   against svm-train -m 100 and -m 2000.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,6 +30,9 @@
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "kernels.hpp"
 #include "optimize_regression.hpp"
@@ -263,7 +271,158 @@ void SharedCore(int runs) {
                   Min(times[c]) / Min(times[0]), Median(times[c]) / Median(times[0]),
                   same[c] ? "" : "  DIFFERENT BITS");
   }
+  // The whole driver, as regrofit runs it, with ORDO_NUM_THREADS asking for
+  // 1, 2, 4 and 8 threads: its optimizer runs on what is free.
+  std::printf("whole regrofit driver, ORDO_NUM_THREADS = 1, 2, 4, 8 on the one processor:\n");
+  ordo::RegressionParams params;
+  params.kernel.sigma_A = kSigmaA;
+  params.kernel.sigma_Pow = kSigmaPow;
+  params.tolerance = kTolerance;
+  params.epsilon = kEpsilon;
+  params.C_bounds = C.data();
+  std::vector<double> xe(x.size());
+  const char* before = std::getenv("ORDO_NUM_THREADS");
+  const std::string saved = before != nullptr ? before : "";
+  for (int niter : {1000, 50000}) {
+    params.niter = niter;
+    std::vector<double> times[4];
+    for (int r = 0; r < runs; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        setenv("ORDO_NUM_THREADS", std::to_string(counts[c]).c_str(), 1);
+        double scale = 0.0, bias = 0.0;
+        auto t0 = Clock::now();
+        ordo::LearningRegression(x.data(), y.data(), kDim, n, params, {xe.data(), alpha.data(), &scale, &bias});
+        times[c].push_back(Seconds(t0, Clock::now()));
+      }
+    }
+    for (int c = 0; c < 4; ++c)
+      std::printf("  niter %5d  %u thread%s  min %7.4f s  median %7.4f s  ratio to 1 thread: min %.2f, median %.2f\n",
+                  niter, counts[c], c == 0 ? " " : "s", Min(times[c]), Median(times[c]), Min(times[c]) / Min(times[0]),
+                  Median(times[c]) / Median(times[0]));
+  }
+  if (before != nullptr)
+    setenv("ORDO_NUM_THREADS", saved.c_str(), 1);
+  else
+    unsetenv("ORDO_NUM_THREADS");
   std::fflush(stdout);
+}
+
+// Friedman's first regression problem: 10 coordinates uniform in [0, 1], of
+// which five matter, plus unit normal noise.
+void Friedman(int n, std::mt19937_64& rng, std::vector<double>& x, std::vector<double>& y) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  x.resize(static_cast<std::size_t>(n) * kDim);
+  y.resize(n);
+  for (double& v : x) v = u(rng);
+  const double pi = 3.14159265358979323846;
+  for (int i = 0; i < n; ++i) {
+    const double* p = &x[static_cast<std::size_t>(i) * kDim];
+    y[i] = 10.0 * std::sin(pi * p[0] * p[1]) + 20.0 * (p[2] - 0.5) * (p[2] - 0.5) + 10.0 * p[3] + 5.0 * p[4] +
+           noise(rng);
+  }
+}
+
+struct ChildResult {
+  double seconds = 0.0, peakMegabytes = 0.0;
+  bool ok = false;
+};
+
+// Runs `work` in a child process and reports its wall time and peak resident
+// memory; `work` returns the child's exit code.
+template <class Work>
+ChildResult InChild(Work&& work) {
+  ChildResult r;
+  std::fflush(stdout);
+  const auto t0 = Clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) return r;
+  if (pid == 0) _exit(work());
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid) return r;
+  r.seconds = Seconds(t0, Clock::now());
+  r.peakMegabytes = usage.ru_maxrss / 1024.0;
+  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return r;
+}
+
+void Large(const std::vector<int>& sizes, double cacheMegabytes, const std::string& dir) {
+  constexpr double kLargeC = 10.0, kLargeTolerance = 1e-2;
+  constexpr int kFresh = 2000;
+  for (int n : sizes) {
+    std::mt19937_64 rng(777 + n);
+    std::vector<double> x, y, xFresh, yFresh;
+    Friedman(n, rng, x, y);
+    Friedman(kFresh, rng, xFresh, yFresh);
+    const std::string train = dir + "/train", fresh = dir + "/fresh", model = dir + "/model", log = dir + "/log",
+                      ours = dir + "/ours";
+    WriteLibsvm(train, x, y);
+    WriteLibsvm(fresh, xFresh, yFresh);
+    const std::vector<double> C(n, kLargeC);
+    const ordo::GramStorage storage = ordo::GramStorageFor(n, cacheMegabytes);
+    std::printf("N = %d, Friedman #1 (%d-D), C = %g, epsilon = %g, tolerance = %g; Gram matrix %.0f MB; regrofit %s\n",
+                n, kDim, kLargeC, kEpsilon, kLargeTolerance, 8.0 * n * n / 1048576.0,
+                storage.whole ? "keeps it whole"
+                              : ("caches " + std::to_string(storage.cacheColumns) + " columns").c_str());
+    // The child writes steps, kernelScale and its predictions at the fresh points.
+    const ChildResult mine = InChild([&] {
+      ordo::RegressionParams params;
+      params.kernel.sigma_A = kSigmaA;
+      params.kernel.sigma_Pow = kSigmaPow;
+      params.niter = 2000000000;
+      params.tolerance = kLargeTolerance;
+      params.epsilon = kEpsilon;
+      params.C_bounds = C.data();
+      params.cacheSize = cacheMegabytes;
+      std::vector<double> xe(x.size()), alpha(n), f(kFresh);
+      double scale = 0.0, bias = 0.0;
+      int steps = 0;
+      ordo::LearningRegression(x.data(), y.data(), kDim, n, params, {xe.data(), alpha.data(), &scale, &bias}, &steps);
+      const ordo::TrainedRegression trained{xe.data(), kDim, n, alpha.data(), bias,
+                                            ordo::Kernel::FromSelector(ordo::kGaussianKernel, scale, 0.0)};
+      ordo::QueryPreparation none;
+      ordo::EvaluateRegression(trained, none, xFresh.data(), kFresh, f.data());
+      int nsv = 0;
+      for (double a : alpha) nsv += a != 0;
+      std::ofstream out(ours);
+      out.precision(17);
+      out << steps << ' ' << scale << ' ' << nsv << '\n';
+      for (double v : f) out << v << '\n';
+      return out ? 0 : 1;
+    });
+    std::ifstream in(ours);
+    double steps = 0, scale = 0, nsv = 0;
+    in >> steps >> scale >> nsv;
+    std::vector<double> oursFresh(kFresh);
+    for (double& v : oursFresh) in >> v;
+    if (!mine.ok || !in) {
+      std::printf("  regrofit failed\n");
+      continue;
+    }
+    std::printf("  regrofit             %8.2f s  peak resident %7.0f MB  %.0f steps, %.0f SV\n", mine.seconds,
+                mine.peakMegabytes, steps, nsv);
+    for (int megabytes : {100, 2000}) {
+      char cmd[1024];
+      std::snprintf(cmd, sizeof cmd, "svm-train -s 3 -t 2 -g %.17g -c %g -p %g -e %g -m %d %s %s > %s", 1.0 / scale,
+                    kLargeC, kEpsilon, kLargeTolerance, megabytes, train.c_str(), model.c_str(), log.c_str());
+      const ChildResult theirs = InChild([&] { return execl("/bin/sh", "sh", "-c", cmd, static_cast<char*>(nullptr)); });
+      if (!theirs.ok) {
+        std::printf("  svm-train -m %d failed: is libsvm-tools installed?\n", megabytes);
+        break;
+      }
+      const std::string text = ReadFile(log);
+      std::snprintf(cmd, sizeof cmd, "svm-predict %s %s %s/p_fresh > /dev/null", fresh.c_str(), model.c_str(),
+                    dir.c_str());
+      const bool predicted = std::system(cmd) == 0;
+      std::printf("  svm-train -m %-5d   %8.2f s  peak resident %7.0f MB  %.0f iterations; time ratio svm-train / "
+                  "regrofit %.2f; largest prediction difference at %d fresh points %s\n",
+                  megabytes, theirs.seconds, theirs.peakMegabytes, Match(text, "#iter = ([0-9]+)"),
+                  theirs.seconds / mine.seconds, kFresh,
+                  predicted ? std::to_string(MaxDiff(oursFresh, ReadValues(dir + "/p_fresh"))).c_str() : "(failed)");
+    }
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace
@@ -274,10 +433,15 @@ int main(int argc, char** argv) {
   if (dir == nullptr) return 1;
   std::vector<int> sizes;
   int runs = 3;
-  bool plain = false, sharedCore = false;
+  bool plain = false, sharedCore = false, large = false;
+  double cacheMegabytes = 0.0;
   for (int a = 1; a < argc; ++a) {
     if (std::strcmp(argv[a], "--runs") == 0 && a + 1 < argc)
       runs = std::max(1, std::atoi(argv[++a]));
+    else if (std::strcmp(argv[a], "--cache") == 0 && a + 1 < argc)
+      cacheMegabytes = std::atof(argv[++a]);
+    else if (std::strcmp(argv[a], "--large") == 0)
+      large = true;
     else if (std::strcmp(argv[a], "--plain") == 0)
       plain = true;
     else if (std::strcmp(argv[a], "--shared-core") == 0)
@@ -287,6 +451,12 @@ int main(int argc, char** argv) {
   }
   if (sharedCore) {
     SharedCore(runs);
+    std::system((std::string("rm -rf ") + dir).c_str());
+    return 0;
+  }
+  if (large) {
+    if (sizes.empty()) sizes = {20000, 50000, 100000};
+    Large(sizes, cacheMegabytes, dir);
     std::system((std::string("rm -rf ") + dir).c_str());
     return 0;
   }
