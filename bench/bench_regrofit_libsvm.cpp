@@ -11,11 +11,12 @@
 //   --shared-core pins the process to one processor and times the optimizer
 //   with 1, 2, 4 and 8 threads on it (N = 5000, 1000 and 50000 steps): what
 //   threads cost when they share a core.
-//   --large [--cache MB] [N ...] trains on Friedman's first problem (10-D,
-//   C 10, tolerance 1e-2; default N = 20000 50000 100000) once per solver,
-//   each in a process of its own, and prints time, steps and peak resident
-//   memory: regrofit with the given cacheSize (default 0: its own choice)
-//   against svm-train -m 100 and -m 2000.
+//   --large [--cache MB] [--svm-cache MB ...] [N ...] trains on Friedman's
+//   first problem (10-D, C 10, tolerance 1e-2; default N = 20000 50000
+//   100000) once per solver, each in a process of its own, and prints time,
+//   steps and peak resident memory: regrofit with the given cacheSize
+//   (default 0: its own choice) against svm-train -m 100 and -m 2000 (or the
+//   --svm-cache sizes given).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -347,7 +348,8 @@ ChildResult InChild(Work&& work) {
   return r;
 }
 
-void Large(const std::vector<int>& sizes, double cacheMegabytes, const std::string& dir) {
+void Large(const std::vector<int>& sizes, double cacheMegabytes, const std::vector<int>& libsvmCaches,
+           const std::string& dir) {
   constexpr double kLargeC = 10.0, kLargeTolerance = 1e-2;
   constexpr int kFresh = 2000;
   for (int n : sizes) {
@@ -402,7 +404,7 @@ void Large(const std::vector<int>& sizes, double cacheMegabytes, const std::stri
     }
     std::printf("  regrofit             %8.2f s  peak resident %7.0f MB  %.0f steps, %.0f SV\n", mine.seconds,
                 mine.peakMegabytes, steps, nsv);
-    for (int megabytes : {100, 2000}) {
+    for (int megabytes : libsvmCaches) {
       char cmd[1024];
       std::snprintf(cmd, sizeof cmd, "svm-train -s 3 -t 2 -g %.17g -c %g -p %g -e %g -m %d %s %s > %s", 1.0 / scale,
                     kLargeC, kEpsilon, kLargeTolerance, megabytes, train.c_str(), model.c_str(), log.c_str());
@@ -435,11 +437,14 @@ int main(int argc, char** argv) {
   int runs = 3;
   bool plain = false, sharedCore = false, large = false;
   double cacheMegabytes = 0.0;
+  std::vector<int> libsvmCaches;
   for (int a = 1; a < argc; ++a) {
     if (std::strcmp(argv[a], "--runs") == 0 && a + 1 < argc)
       runs = std::max(1, std::atoi(argv[++a]));
     else if (std::strcmp(argv[a], "--cache") == 0 && a + 1 < argc)
       cacheMegabytes = std::atof(argv[++a]);
+    else if (std::strcmp(argv[a], "--svm-cache") == 0 && a + 1 < argc)
+      libsvmCaches.push_back(std::atoi(argv[++a]));
     else if (std::strcmp(argv[a], "--large") == 0)
       large = true;
     else if (std::strcmp(argv[a], "--plain") == 0)
@@ -456,7 +461,8 @@ int main(int argc, char** argv) {
   }
   if (large) {
     if (sizes.empty()) sizes = {20000, 50000, 100000};
-    Large(sizes, cacheMegabytes, dir);
+    if (libsvmCaches.empty()) libsvmCaches = {100, 2000};
+    Large(sizes, cacheMegabytes, libsvmCaches, dir);
     std::system((std::string("rm -rf ") + dir).c_str());
     return 0;
   }

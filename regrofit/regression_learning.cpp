@@ -27,7 +27,7 @@ GramStorage GramStorageFor(int ntraining, double cacheSize) {
   } else {
     const std::size_t available = AvailableMemoryBytes();
     if (available == 0 || wholeBytes <= available / 2) return storage;
-    budget = static_cast<std::size_t>(kDefaultCacheMegabytes * 1048576.0);
+    budget = std::min(static_cast<std::size_t>(kDefaultCacheMegabytes * 1048576.0), available / 4);
   }
   storage.whole = false;
   storage.cacheColumns = std::min(N, std::max<std::size_t>(2, budget / columnBytes));

@@ -22,11 +22,13 @@ struct RegressionParams {
   // Megabytes for the Gram matrix: the whole matrix when it fits in them,
   // else a cache of as many columns as fit (at least 2), computed on demand.
   // 0: the whole matrix when it takes at most half the memory the system can
-  // give, else a cache of kDefaultCacheMegabytes.
+  // give, else a cache of kDefaultCacheMegabytes, at most a quarter of it.
   double cacheSize = 0.0;
 };
 
-constexpr double kDefaultCacheMegabytes = 100.0;
+// Above about a thousand columns the steps mostly find their columns in the
+// cache (at 20,000 points, 100 MB computes 0.53 columns per step, 1 GB 0.04).
+constexpr double kDefaultCacheMegabytes = 1024.0;
 
 // How LearningRegression holds the Gram matrix of ntraining points.
 struct GramStorage {

@@ -32,7 +32,8 @@
 %     cacheSize    optional: megabytes for the kernel matrix. When the whole matrix
 %                  needs more, kernel columns are computed when needed and the most
 %                  recently used are kept, with the same results. 0, less or absent:
-%                  the whole matrix while it takes at most half the free memory, else 100
+%                  the whole matrix while it takes at most half the free memory, else
+%                  1024 (at most a quarter of the free memory)
 %     (M_encoding and x_center are read only when doEncoding is 1.)
 %
 %   Outputs:

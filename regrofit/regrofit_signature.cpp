@@ -59,10 +59,10 @@ Signature Make() {
         "ntraining bounds: alpha(i) lies in [-C_bounds(i), C_bounds(i)]"}},
       rows::KernelAndEncoding<kNx, kDoEncoding>(),
       rows::PolynomialKernel(),
-      {{"cacheSize", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 100,
+      {{"cacheSize", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1024,
         "optional: megabytes for the kernel matrix; above them, kernel columns are computed when needed and the "
         "most recently used kept (same results); 0, less or absent: the whole matrix while it takes at most half the "
-        "free memory, else 100"}},
+        "free memory, else 1024 (at most a quarter of the free memory)"}},
   });
   s.required = 16;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},

@@ -463,8 +463,9 @@ class RegressionModel(_Estimator):
     and feature_names_in_ when X had string column names. Prediction reads
     only the support vectors, with the same bits as regroeval over all points.
     cache_size: megabytes for the kernel matrix; 0 keeps it whole while it
-    takes at most half the free memory, else computes columns into a 100 MB
-    cache (the same model either way).
+    takes at most half the free memory, else computes columns into a cache
+    of 1024 MB (at most a quarter of the free memory): the same model either
+    way.
     """
 
     _estimator_type = "regressor"
