@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "interrupt.hpp"
-#include "pair_kernel.hpp"
+#include "pair_solver.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
@@ -20,12 +20,11 @@ int OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, 
   // Diagonal of Q, kept apart so that Qscaled may overwrite Q.
   std::vector<double> diag = AllocateDoubles(N);
   StopPoller poller;
+  const PairMatrix<ConsecutivePairs> pairMatrix(K, N, ConsecutivePairs{}, n);
   for (std::size_t i = 0; i < n; ++i) {
     poller.Add(n);
-    const double* Ki = K + i * N;
-    const double* Ki1 = K + (i + 1) * N;
     double* Qi = Q + i * n;
-    for (std::size_t j = 0; j < n; ++j) Qi[j] = PairKernel(Ki, Ki1, j, j + 1);
+    pairMatrix.WriteRow(i, Qi);
     diag[i] = Qi[i];
   }
 
@@ -55,11 +54,7 @@ int OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, 
     poller.Add(n);
   }
 
-  std::size_t unchanged = 0;  // consecutive steps that changed nothing
-  int t = 0;
-  for (; t < niter && unchanged < n; ++t) {
-    poller.Add(1);
-    const std::size_t v = static_cast<std::size_t>(t) % n;
+  return CyclicSteps(n, niter, poller, [&](std::size_t v) {
     const double a = alpha[v];
     const double s = newtonStep[v];
     double w = a + s;
@@ -68,17 +63,13 @@ int OptimizeL(int ntraining, const double* C_bounds, double epsilon, int niter, 
     const double d = w - a;
     const bool accept = form == RankingForm::kFull ? (s - 0.5 * d) * (diag[v] * d) > 0
                                                    : (d * diag[v]) * ((s - 0.5 * d) + epsilon) > 0;
-    if (!accept) {
-      ++unchanged;
-      continue;
-    }
+    if (!accept) return false;
     const double* row = Qscaled + v * n;
     for (std::size_t k = 0; k < n; ++k) newtonStep[k] = newtonStep[k] - d * row[k];
     alpha[v] = w;
-    unchanged = 0;
     poller.Add(n);
-  }
-  return t;
+    return true;
+  });
 }
 
 }  // namespace ordo

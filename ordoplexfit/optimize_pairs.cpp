@@ -11,19 +11,13 @@
 
 #include "interrupt.hpp"
 #include "memory.hpp"
-#include "pair_kernel.hpp"
+#include "pair_solver.hpp"
 #include "parallel.hpp"
 #include "scratch.hpp"
 
 namespace ordo {
 
 namespace {
-
-// Q(t, u) from rows b_t (Kb) and w_t (Kw) of the Gram matrix. Both forms of
-// the pair matrix use this one expression, so they hold the same bits.
-inline double PairEntry(const double* Kb, const double* Kw, int bu, int wu) {
-  return PairKernel(Kb, Kw, static_cast<std::size_t>(bu), static_cast<std::size_t>(wu));
-}
 
 // Below this many pair-matrix entries, threads cost more than they save.
 constexpr std::size_t kThreadedEntries = std::size_t{1} << 16;
@@ -90,18 +84,17 @@ PairSolution OptimizePairs(const double* K, int ntraining, const double* P_margi
   const int* w = worse.data();
   const double* a = alpha.data();
   const bool dense = result.densePairMatrix;
+  const PairMatrix<StatedPairs> pairMatrix(K, N, StatedPairs{b, w}, npairs);
   const unsigned threads = CheckedMul(npairs, npairs) < kThreadedEntries ? 1 : DefaultThreadCount();
   ParallelFor(npairs, 16, threads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t row = begin; row < end; ++row) {
-      const double* Kb = K + static_cast<std::size_t>(b[row]) * N;
-      const double* Kw = K + static_cast<std::size_t>(w[row]) * N;
       double sum = 0.0;
       if (dense) {
         double* Qt = Q.data() + row * npairs;
-        for (std::size_t u = 0; u < npairs; ++u) Qt[u] = PairEntry(Kb, Kw, b[u], w[u]);
+        pairMatrix.WriteRow(row, Qt);
         for (std::size_t u = 0; u < npairs; ++u) sum = sum + Qt[u] * a[u];
       } else {
-        for (std::size_t u = 0; u < npairs; ++u) sum = sum + PairEntry(Kb, Kw, b[u], w[u]) * a[u];
+        pairMatrix.ForEachInRow(row, [&](std::size_t u, double q) { sum = sum + q * a[u]; });
       }
       Qalpha[row] = sum;
     }
@@ -109,19 +102,11 @@ PairSolution OptimizePairs(const double* K, int ntraining, const double* P_margi
 
   for (std::size_t p = 0; p < npairs; ++p) {
     const std::size_t at = static_cast<std::size_t>(w[p]) + static_cast<std::size_t>(b[p]) * N;
-    const double* Kb = K + static_cast<std::size_t>(b[p]) * N;
-    const double* Kw = K + static_cast<std::size_t>(w[p]) * N;
     pairs[p] = PairConstraint{b[p], w[p], C_bounds[at], P_margins[at],
-                              dense ? Q[p * npairs + p] : PairEntry(Kb, Kw, b[p], w[p])};
+                              dense ? Q[p * npairs + p] : pairMatrix.Entry(p, p)};
   }
 
-  if (npairs == 0) return result;  // no variable to visit
-  // A whole sweep that changes nothing ends the steps: every later sweep
-  // would repeat it exactly, so the result is the same bits.
-  std::size_t unchanged = 0;
-  for (int k = 0; k < niter && unchanged < npairs; ++k) {
-    poller.Add(1);
-    const std::size_t v = static_cast<std::size_t>(k) % npairs;
+  CyclicSteps(npairs, niter, poller, [&](std::size_t v) {
     const PairConstraint& pair = pairs[v];
     const double av = alpha[v];
     const double G = pair.margin - Qalpha[v];
@@ -129,22 +114,17 @@ PairSolution OptimizePairs(const double* K, int ntraining, const double* P_margi
     if (pair.bound < c) c = pair.bound;
     if (c < 0.0) c = 0.0;
     const double delta = c - av;
-    if (delta == 0.0 || !(delta * (G - 0.5 * pair.qSelf * delta) > 0)) {
-      ++unchanged;
-      continue;
-    }
-    unchanged = 0;
+    if (delta == 0.0 || !(delta * (G - 0.5 * pair.qSelf * delta) > 0)) return false;
     alpha[v] = c;
     if (dense) {
       const double* Qv = Q.data() + v * npairs;
       for (std::size_t u = 0; u < npairs; ++u) Qalpha[u] = Qalpha[u] + delta * Qv[u];
     } else {
-      const double* Kb = K + static_cast<std::size_t>(pair.better) * N;
-      const double* Kw = K + static_cast<std::size_t>(pair.worse) * N;
-      for (std::size_t u = 0; u < npairs; ++u) Qalpha[u] = Qalpha[u] + delta * PairEntry(Kb, Kw, b[u], w[u]);
+      pairMatrix.ForEachInRow(v, [&](std::size_t u, double q) { Qalpha[u] = Qalpha[u] + delta * q; });
     }
     poller.Add(4 * npairs);
-  }
+    return true;
+  });
   return result;
 }
 
