@@ -140,24 +140,11 @@ double RosenbrockSum(const double* z, int n) {
 
 const char* FunctionName(int fid) { return kNames[fid - 1]; }
 
-Random::Random(std::uint64_t seed) {
-  for (auto& word : s_) word = SplitMix(seed);
-}
+Random::Random(std::uint64_t seed) : bits_(seed) {}
 
-std::uint64_t Random::Next() {
-  const auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
-  const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
-  const std::uint64_t t = s_[1] << 17;
-  s_[2] ^= s_[0];
-  s_[3] ^= s_[1];
-  s_[1] ^= s_[2];
-  s_[0] ^= s_[3];
-  s_[2] ^= t;
-  s_[3] = rotl(s_[3], 45);
-  return result;
-}
+std::uint64_t Random::Next() { return bits_.NextBits(); }
 
-double Random::Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+double Random::Uniform() { return bits_.Uniform(); }
 
 double Random::Normal() {
   if (has_spare_) {

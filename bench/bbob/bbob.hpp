@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "generator.hpp"
+
 namespace ordo_bbob {
 
 constexpr int kFunctionCount = 24;
@@ -28,9 +30,10 @@ constexpr int kFunctionCount = 24;
 // Requires 1 <= fid <= 24.
 const char* FunctionName(int fid);
 
-// A seeded generator: xoshiro256** seeded through splitmix64, uniform doubles
-// from the top 53 bits, normal deviates by the Box-Muller transform. Our own,
-// so that instances do not depend on the standard library's distributions.
+// A seeded generator: ordomin's xoshiro256** bits (seeded through
+// splitmix64, uniform doubles from the top 53 bits), normal deviates by the
+// Box-Muller transform. Our own, so that instances do not depend on the
+// standard library's distributions.
 class Random {
  public:
   explicit Random(std::uint64_t seed);
@@ -40,7 +43,7 @@ class Random {
   int Below(int n);  // uniform integer in 0 .. n-1, n >= 1
 
  private:
-  std::uint64_t s_[4];
+  ordo::ordomin::Generator bits_;
   bool has_spare_ = false;
   double spare_ = 0.0;
 };
