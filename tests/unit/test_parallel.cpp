@@ -14,6 +14,7 @@
 #endif
 
 #include "interrupt.hpp"
+#include "one_processor.hpp"
 #include "parallel.hpp"
 
 namespace {
@@ -47,17 +48,12 @@ TEST(DefaultThreadCount, FromTheEnvironmentElseTheAffinityMask) {
     unsetenv("ORDO_NUM_THREADS");
 #if defined(__linux__)
   // Fewer processors allowed (as taskset does): fewer threads.
-  cpu_set_t all, one;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  CPU_ZERO(&one);
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &all)) {
-      CPU_SET(c, &one);
-      break;
-    }
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  const unsigned pinned = ordo::DefaultThreadCount();
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  unsigned pinned = 0;
+  {
+    const OneProcessor one;
+    ASSERT_TRUE(one.pinned());
+    pinned = ordo::DefaultThreadCount();
+  }
   if (std::getenv("ORDO_NUM_THREADS") == nullptr) {
     EXPECT_EQ(pinned, 1u);
   }
@@ -155,18 +151,13 @@ TEST(ProcessorsFree, WithinTheAffinityMask) {
   const unsigned free = ordo::ProcessorsFree();
   EXPECT_GE(free, 1u);
 #if defined(__linux__)
-  cpu_set_t all, one;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  EXPECT_LE(free, static_cast<unsigned>(CPU_COUNT(&all)));
-  CPU_ZERO(&one);
-  for (int c = CPU_SETSIZE - 1; c >= 0; --c)
-    if (CPU_ISSET(c, &all)) {
-      CPU_SET(c, &one);
-      break;
-    }
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  const unsigned pinned = ordo::ProcessorsFree();
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  unsigned pinned = 0;
+  {
+    const OneProcessor one(/*last=*/true);
+    ASSERT_TRUE(one.pinned());
+    EXPECT_LE(free, one.allowed());
+    pinned = ordo::ProcessorsFree();
+  }
   EXPECT_EQ(pinned, 1u);
 #endif
 }

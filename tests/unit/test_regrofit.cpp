@@ -6,11 +6,9 @@
 #include <random>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include "interrupt.hpp"
+#include "one_processor.hpp"
 #include "kernels.hpp"
 #include "optimize_regression.hpp"
 #include "parallel.hpp"
@@ -299,15 +297,8 @@ TEST(OptimizeRegression, SameBitsOnEveryInstructionSetAndThreadCount) {
 // formulas as written (a helper that left early must not have written since).
 TEST(OptimizeRegression, ThreadsSharingOneProcessorKeepTheBits) {
 #if defined(__linux__)
-  cpu_set_t all, one;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  CPU_ZERO(&one);
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &all)) {
-      CPU_SET(c, &one);
-      break;
-    }
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const OneProcessor one;
+  ASSERT_TRUE(one.pinned());
   std::mt19937_64 rng(314);
   for (int trial = 0; trial < 3; ++trial) {
     const Problem p = RandomProblem(rng, 300 + 70 * trial, 3, ordo::kGaussianKernel, trial == 1);
@@ -319,7 +310,6 @@ TEST(OptimizeRegression, ThreadsSharingOneProcessorKeepTheBits) {
       EXPECT_EQ(std::memcmp(&got.bias, &want.bias, sizeof(double)), 0) << trial << " threads " << threads;
     }
   }
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 #endif
 }
 
