@@ -17,6 +17,8 @@ ModelSettings ModelSettings::Default(int n, int lambda) {
   ModelSettings s;
   s.nTrain = std::max(2 * lambda, static_cast<int>(std::floor(40 + 4 * std::pow(n, 1.7))));
   s.nFirst = 2 * lambda;
+  // One and a half times the coefficients of a quadratic in n variables.
+  s.nQuadratic = std::max(2 * lambda, (3 * (n + 1) * (n + 2)) / 4);
   return s;
 }
 
@@ -48,17 +50,51 @@ bool Guarded(Step&& step) {
   }
 }
 
+// The kernel of a model kind; the quadratic one takes no width.
+constexpr double kQuadraticOffset = 1.0, kQuadraticPower = 2.0;
+
+Kernel KernelOf(const RankingModelFit& model) {
+  return model.kind == ModelKind::kQuadratic
+             ? Kernel::FromSelector(kPolynomialKernel, kQuadraticOffset, kQuadraticPower)
+             : Kernel::FromSelector(kGaussianKernel, model.scale, 1.0);
+}
+
 }  // namespace
 
 RankingModelFit TrainModel(const Archive& archive, const std::vector<double>& M, const std::vector<double>& center,
-                           const ModelSettings& s) {
+                           const ModelSettings& s, ModelKind kind) {
   RankingModelFit model;
-  const int n = archive.n, N = archive.size();
-  if (N < 3 || !AllFinite(M) || !AllFinite(center) || !AllFinite(archive.x)) return model;
+  model.kind = kind;
+  const int n = archive.n, stored = archive.size();
+  if (stored < 3 || !AllFinite(M) || !AllFinite(center) || !AllFinite(archive.x)) return model;
+  std::vector<double> encoding = M;
+  int used = stored;
+  std::vector<int> order(stored);
+  std::iota(order.begin(), order.end(), 0);
+  if (kind == ModelKind::kQuadratic) {
+    // The points nearest to the mean (squared norms of M' (x - center);
+    // equal norms keep their archive order), their encoding rescaled to a
+    // root mean square norm of 1.
+    std::vector<double> norm2(stored), u(n);
+    for (int j = 0; j < stored; ++j) {
+      EncodeOrCopy(&archive.x[static_cast<std::size_t>(j) * n], u.data(), M.data(), center.data(), 1, n, 1);
+      double sum = 0;
+      for (int i = 0; i < n; ++i) sum += u[i] * u[i];
+      norm2[j] = sum;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return norm2[a] < norm2[b]; });
+    used = std::max(3, std::min(stored, s.nQuadratic));
+    order.resize(used);
+    double mean2 = 0;
+    for (int j = 0; j < used; ++j) mean2 += norm2[order[j]];
+    mean2 /= used;
+    if (!(mean2 > 0) || !std::isfinite(mean2)) return model;
+    const double r = std::sqrt(mean2);
+    for (double& m : encoding) m /= r;
+  }
   const bool ok = Guarded([&] {
-    // Best first; equal values keep their archive order.
-    std::vector<int> order(N);
-    std::iota(order.begin(), order.end(), 0);
+    const int N = used;
+    // Best first; equal values keep their archive (or nearness) order.
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return archive.f[a] < archive.f[b]; });
     std::vector<double> x(static_cast<std::size_t>(n) * N);
     for (int j = 0; j < N; ++j)
@@ -71,20 +107,31 @@ RankingModelFit TrainModel(const Archive& archive, const std::vector<double>& M,
     model.x.resize(static_cast<std::size_t>(n) * N);
     model.alpha.resize(N - 1);
     RankingParams params;
-    params.encoding = EncodingParams{true, M.data(), center.data()};
-    params.kernel.sigma_A = s.sigmaA;
-    params.kernel.sigma_Pow = 1.0;
+    params.encoding = EncodingParams{true, encoding.data(), center.data()};
+    if (kind == ModelKind::kQuadratic) {
+      params.kernel.type = kPolynomialKernel;
+      params.kernel.poly_offset = kQuadraticOffset;
+      params.kernel.poly_power = kQuadraticPower;
+    } else {
+      params.kernel.sigma_A = s.sigmaA;
+      params.kernel.sigma_Pow = 1.0;
+    }
     params.niter = s.passes * (N - 1);
     params.epsilon = 1.0;
     params.C_bounds = bounds.data();
     Learning(x.data(), n, N, params, RankingModel{model.x.data(), model.alpha.data(), &model.scale});
-    return AllFinite(model.alpha) && std::isfinite(model.scale) && model.scale > 0 && AllFinite(model.x);
+    const bool scaled = kind == ModelKind::kQuadratic || (std::isfinite(model.scale) && model.scale > 0);
+    return AllFinite(model.alpha) && scaled && AllFinite(model.x);
   });
-  if (!ok) return RankingModelFit{};
+  if (!ok) {
+    RankingModelFit none;
+    none.kind = kind;
+    return none;
+  }
   model.trained = true;
   model.n = n;
-  model.N = N;
-  model.M = M;
+  model.N = used;
+  model.M = encoding;
   model.center = center;
   return model;
 }
@@ -98,8 +145,7 @@ bool ScorePoints(const RankingModelFit& model, const double* X, int k, double* s
     prep.encode = true;
     prep.M_encoding = model.M.data();
     prep.x_center = model.center.data();
-    const TrainedRanking trained{model.x.data(), model.n, model.N, model.alpha.data(),
-                                 Kernel::FromSelector(kGaussianKernel, model.scale, 1.0)};
+    const TrainedRanking trained{model.x.data(), model.n, model.N, model.alpha.data(), KernelOf(model)};
     EvaluateRanking(trained, prep, X, k, score);
     for (int i = 0; i < k; ++i)
       if (!std::isfinite(score[i])) return false;

@@ -44,6 +44,8 @@ struct Options {
   int restarts = 0;
   double incPopSize = 2;
   bool bipop = false;
+  bool activeCovariance = false;
+  bool quadraticModel = true;
   std::vector<double> lowerBounds;  // n values, -Inf for none
   std::vector<double> upperBounds;  // n values, +Inf for none
 };

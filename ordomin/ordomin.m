@@ -51,6 +51,16 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %       BIPOP        true: restarts alternate large populations with small
 %                    ones of smaller step size, whichever regime has used
 %                    fewer evaluations  (false)
+%       ActiveCovariance  true: the worst PopSize - floor(PopSize/2) points
+%                    of each generation enter the covariance update with
+%                    negative weights, shrinking it along their steps
+%                    (active CMA-ES)  (false)
+%       QuadraticModel  true: beside the Gaussian ranking model train a
+%                    quadratic one (polynomial kernel of degree 2) on the
+%                    archive points nearest the mean; it ranks the
+%                    model-only generations while its smoothed error on
+%                    the fresh ones is below the Gaussian one's by 0.1
+%                    (true)
 %       LowerBounds, UpperBounds  the box, scalars or n values, -Inf/Inf
 %                    for none  (-Inf, Inf): every evaluated point lies in
 %                    it (the strategy samples unbounded; each point is

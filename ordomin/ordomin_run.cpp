@@ -151,7 +151,7 @@ void RecordGeneration(State& s, Record& record, bool onModel, double measured, b
 void FinishGeneration(State& s, const std::vector<int>& order, bool onModel, double measured, Record& record) {
   Run& r = s.run;
   const int n = s.n;
-  const StrategyParameters p = r.parameters(n);
+  const StrategyParameters p = r.parameters(n, s.options.activeCovariance);
   std::string reason;
   if (!Update(p, r.distribution, s.generation.z.data(), s.generation.y.data(), order.data())) reason = "ConditionCov";
   s.generation.active = false;
@@ -165,9 +165,14 @@ void FinishGeneration(State& s, const std::vector<int>& order, bool onModel, dou
     const ModelSettings ms = r.settings(n);
     if (s.options.surrogate && r.archive.size() >= ms.nFirst) {
       const auto t0 = Clock::now();
-      r.model = TrainModel(r.archive, InverseRootOverSigma(d, n), d.mean, ms);
+      const std::vector<double> M = InverseRootOverSigma(d, n);
+      r.model = TrainModel(r.archive, M, d.mean, ms);
+      if (s.options.quadraticModel) r.quadModel = TrainModel(r.archive, M, d.mean, ms, ModelKind::kQuadratic);
       s.modelTime += Seconds(t0);
-      if (!std::isnan(r.modelError) && r.model.trained) r.modelLeft = GrantedRun(ms, r.modelError);
+      if (r.quadraticChosen(n))
+        r.modelLeft = GrantedRun(ms, r.quadError);
+      else if (!std::isnan(r.modelError) && r.model.trained)
+        r.modelLeft = GrantedRun(ms, r.modelError);
     }
   }
 
@@ -191,6 +196,25 @@ void FinishGeneration(State& s, const std::vector<int>& order, bool onModel, dou
   if (!reason.empty()) EndRun(s, reason, record);
 }
 
+// A trained model's ranking error on the k fresh points X (best first),
+// folded into its smoothed error with weight a; a model that fails is
+// dropped. Returns the measured error (NaN when there was none).
+double MeasureModel(RankingModelFit& model, double& smoothed, const double* X, int k, double a) {
+  if (!model.trained) return NAN;
+  const double err = RankingError(model, X, k);
+  if (std::isnan(err)) {
+    const ModelKind kind = model.kind;
+    model = RankingModelFit{};
+    model.kind = kind;
+    smoothed = NAN;
+  } else if (std::isnan(smoothed)) {
+    smoothed = err;
+  } else {
+    smoothed = (1 - a) * smoothed + a * err;
+  }
+  return err;
+}
+
 void FinishEvaluatedGeneration(State& s, Record& record) {
   Run& r = s.run;
   Generation& g = s.generation;
@@ -199,24 +223,18 @@ void FinishEvaluatedGeneration(State& s, Record& record) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return g.f[a] < g.f[b]; });
   double measured = NAN;
-  if (r.model.trained) {
-    // The model saw none of these points: its ranking of them measures its quality.
+  if (r.model.trained || r.quadModel.trained) {
+    // The models saw none of these points: their ranking of them measures their quality.
     std::vector<double> best_first(static_cast<std::size_t>(n) * lambda);
     for (int j = 0; j < lambda; ++j)
       std::copy_n(&g.points[static_cast<std::size_t>(order[j]) * n], n, &best_first[static_cast<std::size_t>(j) * n]);
-    const auto t0 = Clock::now();
-    const double err = RankingError(r.model, best_first.data(), lambda);
-    s.modelTime += Seconds(t0);
-    measured = err;
+    const bool quadraticInUse = r.quadraticChosen(n);
     const double a = r.settings(n).smoothing;
-    if (std::isnan(err)) {
-      r.model = RankingModelFit{};
-      r.modelError = NAN;
-    } else if (std::isnan(r.modelError)) {
-      r.modelError = err;
-    } else {
-      r.modelError = (1 - a) * r.modelError + a * err;
-    }
+    const auto t0 = Clock::now();
+    const double err = MeasureModel(r.model, r.modelError, best_first.data(), lambda, a);
+    const double quadErr = MeasureModel(r.quadModel, r.quadError, best_first.data(), lambda, a);
+    s.modelTime += Seconds(t0);
+    measured = quadraticInUse ? quadErr : err;
   }
   r.archive.Append(g.points.data(), g.f.data(), lambda, r.settings(n).nTrain);
   r.recentBests.push_back(g.f[order[0]]);
@@ -239,10 +257,11 @@ bool NextGeneration(State& s, Record& record) {
   g.points.assign(size, 0.0);
   g.f.assign(lambda, 0.0);
   for (int c = 0; c < lambda; ++c) DrawColumn(s, c);
-  if (r.modelLeft > 0 && r.model.trained) {
+  RankingModelFit& ranking = r.quadraticChosen(n) ? r.quadModel : r.model;
+  if (r.modelLeft > 0 && ranking.trained) {
     std::vector<double> score(lambda);
     const auto t0 = Clock::now();
-    const bool scored = ScorePoints(r.model, g.points.data(), lambda, score.data());
+    const bool scored = ScorePoints(ranking, g.points.data(), lambda, score.data());
     s.modelTime += Seconds(t0);
     if (scored) {
       r.modelLeft -= 1;
@@ -252,7 +271,9 @@ bool NextGeneration(State& s, Record& record) {
       FinishGeneration(s, order, true, NAN, record);
       return false;
     }
-    r.model = RankingModelFit{};
+    const ModelKind kind = ranking.kind;
+    ranking = RankingModelFit{};
+    ranking.kind = kind;
     r.modelLeft = 0;
   }
   g.active = true;
@@ -391,10 +412,11 @@ void CheckState(const State& s) {
     }
   }
   if (r.archive.n != s.n || r.archive.x.size() != n * r.archive.f.size()) bad("archive");
-  const RankingModelFit& m = r.model;
-  if (m.trained && (m.n != s.n || m.N < 3 || m.x.size() != n * m.N || m.alpha.size() != static_cast<std::size_t>(m.N - 1) ||
-                    m.M.size() != n * n || m.center.size() != n))
-    bad("model");
+  for (const RankingModelFit* m : {&r.model, &r.quadModel})
+    if (m->trained && (m->n != s.n || m->N < 3 || m->x.size() != n * m->N ||
+                       m->alpha.size() != static_cast<std::size_t>(m->N - 1) || m->M.size() != n * n ||
+                       m->center.size() != n))
+      bad("model");
   if (r.modelLeft < 0 || r.modelLeft > r.settings(s.n).maxRun) bad("model run");
   const auto words = s.random.Save();
   if (std::all_of(words.begin(), words.begin() + 8, [](std::uint32_t w) { return w == 0; })) bad("generator");

@@ -59,13 +59,22 @@ struct Run {
   Archive archive;
   RankingModelFit model;
   double modelError = NAN;  // smoothed ranking error on fresh points
+  RankingModelFit quadModel;  // the quadratic model (QuadraticModel), kind kQuadratic
+  double quadError = NAN;     // its smoothed ranking error
   int modelLeft = 0;        // model-only generations still granted
   std::vector<double> recentBests;  // best true value of the latest evaluated generations (the TolFun window)
   std::vector<double> lastValues;   // values of the latest evaluated generation
   int generations = 0;
 
-  StrategyParameters parameters(int n) const { return StrategyParameters::Default(n, lambda); }
+  StrategyParameters parameters(int n, bool active) const { return StrategyParameters::Default(n, lambda, active); }
   ModelSettings settings(int n) const { return ModelSettings::Default(n, lambda); }
+  // Whether the quadratic model ranks the model-only generations: it is
+  // trained, measured, and ranked clearly better than the Gaussian one (by
+  // quadraticMargin: the lower of two noisy errors is an optimistic one).
+  bool quadraticChosen(int n) const {
+    return quadModel.trained && !std::isnan(quadError) &&
+           (!model.trained || std::isnan(modelError) || quadError + settings(n).quadraticMargin < modelError);
+  }
 };
 
 struct State {

@@ -65,6 +65,15 @@ void VisitState(State& s, Visitor& v) {
   v.Reals("modelM", r.model.M, s.n);
   v.Reals("modelCenter", r.model.center, s.n);
   v.Real("modelError", r.modelError);
+  v.Flag("haveQuadModel", r.quadModel.trained);
+  v.Int("quadModelN", r.quadModel.N);
+  r.quadModel.n = s.n;
+  r.quadModel.kind = ModelKind::kQuadratic;
+  v.Reals("quadModelX", r.quadModel.x, s.n);
+  v.Reals("quadModelAlpha", r.quadModel.alpha, 1);
+  v.Reals("quadModelM", r.quadModel.M, s.n);
+  v.Reals("quadModelCenter", r.quadModel.center, s.n);
+  v.Real("quadModelError", r.quadError);
   v.Int("modelLeft", r.modelLeft);
   v.Reals("recentBests", r.recentBests, 1);
   v.Reals("lastValues", r.lastValues, 1);

@@ -6,7 +6,7 @@
 
 namespace ordo::ordomin {
 
-StrategyParameters StrategyParameters::Default(int n, int lambda) {
+StrategyParameters StrategyParameters::Default(int n, int lambda, bool active) {
   StrategyParameters p;
   p.n = n;
   p.lambda = lambda;
@@ -30,6 +30,27 @@ StrategyParameters StrategyParameters::Default(int n, int lambda) {
   p.c1 = 2 / ((N + 1.3) * (N + 1.3) + p.mueff);
   p.cmu = std::min(1 - p.c1, 2 * (p.mueff - 2 + 1 / p.mueff) / ((N + 2) * (N + 2) + p.mueff));
   p.chiN = std::sqrt(N) * (1 - 1 / (4 * N) + 1 / (21 * N * N));
+  if (active && lambda - p.mu > 0) {
+    p.negativeWeights.resize(lambda - p.mu);
+    double absSum = 0, negSquares = 0;
+    for (int i = p.mu; i < lambda; ++i) {
+      const double w = std::log((lambda + 1) / 2.0) - std::log(i + 1.0);  // <= 0
+      p.negativeWeights[i - p.mu] = w;
+      absSum += -w;
+      negSquares += w * w;
+    }
+    if (absSum > 0) {
+      const double mueffNeg = absSum * absSum / negSquares;
+      const double scale = std::min({1 + p.c1 / p.cmu, 1 + 2 * mueffNeg / (p.mueff + 2),
+                                     (1 - p.c1 - p.cmu) / (N * p.cmu)});
+      for (double& w : p.negativeWeights) {
+        w = scale * w / absSum;
+        p.negativeSum += w;
+      }
+    } else {
+      p.negativeWeights.clear();
+    }
+  }
   return p;
 }
 
@@ -117,15 +138,36 @@ bool Update(const StrategyParameters& p, Distribution& d, const double* z, const
   const double pcFactor = std::sqrt(p.cc * (2 - p.cc) * p.mueff);
   for (int i = 0; i < n; ++i) d.pc[i] = (1 - p.cc) * d.pc[i] + h * pcFactor * yw[i];
   // C = (1 - c1 - cmu) C + c1 (pc pc' + (1 - hsig) cc (2 - cc) C) + cmu sum_k w_k y_k y_k'.
-  const double keep = 1 - p.c1 - p.cmu;
   const double lost = (1 - h) * p.cc * (2 - p.cc);
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const std::size_t ij = j * N + i;
-      double rankMu = 0;
-      for (int k = 0; k < p.mu; ++k) rankMu += (y[order[k] * N + i] * p.weights[k]) * y[order[k] * N + j];
-      d.C[ij] = keep * d.C[ij] + p.c1 * (d.pc[i] * d.pc[j] + lost * d.C[ij]) + p.cmu * rankMu;
+  if (p.negativeWeights.empty()) {
+    const double keep = 1 - p.c1 - p.cmu;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const std::size_t ij = j * N + i;
+        double rankMu = 0;
+        for (int k = 0; k < p.mu; ++k) rankMu += (y[order[k] * N + i] * p.weights[k]) * y[order[k] * N + j];
+        d.C[ij] = keep * d.C[ij] + p.c1 * (d.pc[i] * d.pc[j] + lost * d.C[ij]) + p.cmu * rankMu;
+      }
+  } else {
+    // Weights of all lambda ranks; the negative ones rescaled by n / |z_k|^2.
+    const int worse = static_cast<int>(p.negativeWeights.size());
+    std::vector<double> w(p.mu + worse);
+    for (int k = 0; k < p.mu; ++k) w[k] = p.weights[k];
+    for (int k = 0; k < worse; ++k) {
+      const double* zk = &z[order[p.mu + k] * N];
+      double zz = 0;
+      for (int i = 0; i < n; ++i) zz += zk[i] * zk[i];
+      w[p.mu + k] = zz > 0 ? p.negativeWeights[k] * (n / zz) : 0.0;
     }
+    const double keep = 1 - p.c1 - p.cmu * (1 + p.negativeSum);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const std::size_t ij = j * N + i;
+        double rankMu = 0;
+        for (int k = 0; k < p.mu + worse; ++k) rankMu += (y[order[k] * N + i] * w[k]) * y[order[k] * N + j];
+        d.C[ij] = keep * d.C[ij] + p.c1 * (d.pc[i] * d.pc[j] + lost * d.C[ij]) + p.cmu * rankMu;
+      }
+  }
   d.sigma = d.sigma * std::exp((p.cs / p.ds) * (psNorm / p.chiN - 1));
 
   if (g - d.eigenGeneration > p.lambda / (p.c1 + p.cmu) / n / 10) {

@@ -71,8 +71,9 @@ class OctaveOrdomin:
     modules), run by octave-cli in batch, one Octave process per call of
     run(), on the Octave function bbob_eval."""
 
-    def __init__(self, surrogate, mex_dir, bbob_dir, octave_cli="octave-cli"):
+    def __init__(self, surrogate, mex_dir, bbob_dir, octave_cli="octave-cli", extra=None):
         self.surrogate = bool(surrogate)
+        self.extra = dict(extra or {})
         self.mex_dir = mex_dir
         self.bbob_dir = bbob_dir
         self.octave_cli = octave_cli
@@ -80,12 +81,14 @@ class OctaveOrdomin:
 
     def script(self, tasks):
         lines = ["addpath('%s'); addpath('%s');" % (self.mex_dir, self.bbob_dir)]
+        more = "".join(", '%s', %s" % (k, str(v).lower() if isinstance(v, bool) else repr(v))
+                       for k, v in sorted(self.extra.items()))
         for i, t in enumerate(tasks):
             x0 = " ".join("%.17g" % v for v in t.x0)
             lines.append(
                 f"""try
   fopt = bbob_eval({t.fid}, {t.dim}, {t.instance});
-  opts = struct('Surrogate', {str(self.surrogate).lower()}, 'Seed', {t.seed}, 'MaxFunEvals', {t.budget}, 'StopFitness', fopt + {FINAL_TARGET!r});
+  opts = struct('Surrogate', {str(self.surrogate).lower()}, 'Seed', {t.seed}, 'MaxFunEvals', {t.budget}, 'StopFitness', fopt + {FINAL_TARGET!r}{more});
   t0 = tic;
   [~, ~, counteval, out] = ordomin(@(x) bbob_eval({t.fid}, {t.dim}, {t.instance}, x), [{x0}]', {t.sigma0!r}, opts);
   seconds = toc(t0);
@@ -156,8 +159,9 @@ class PythonOrdomin:
     """ordo.minimize of the Python module, on ordo_bbob's problems. Only
     usable where the module offers minimize (python_minimize_available)."""
 
-    def __init__(self, surrogate):
+    def __init__(self, surrogate, extra=None):
         self.surrogate = bool(surrogate)
+        self.extra = dict(extra or {})
         self.name = "model" if surrogate else "plain"
 
     def run(self, tasks):
@@ -172,7 +176,7 @@ class PythonOrdomin:
             p = ordo_bbob.Problem(t.fid, t.dim, t.instance)
             r = Run(self.name, t.fid, t.dim, t.instance)
             options = {names["surrogate"]: self.surrogate, names["seed"]: t.seed,
-                       names["budget"]: t.budget, names["stop"]: p.fopt + FINAL_TARGET}
+                       names["budget"]: t.budget, names["stop"]: p.fopt + FINAL_TARGET, **self.extra}
             t0 = time.perf_counter()
             try:
                 result = ordo.minimize(p, np.asarray(t.x0, dtype=float), t.sigma0, **options)

@@ -39,6 +39,18 @@ def numbers(text):
     return out
 
 
+def parse_options(pairs):
+    """['ActiveCovariance=true', 'PopSize=12'] -> {'ActiveCovariance': True, 'PopSize': 12.0}"""
+    out = {}
+    for pair in pairs:
+        name, sep, text = pair.partition("=")
+        if not sep or not name:
+            sys.exit("--option takes NAME=VALUE, got %r" % pair)
+        low = text.strip().lower()
+        out[name.strip()] = True if low == "true" else False if low == "false" else float(text)
+    return out
+
+
 def start_point(fid, dim, instance):
     import numpy as np
     rng = np.random.default_rng([fid, dim, instance, 16])
@@ -55,13 +67,13 @@ def tasks_for(fids, dims, instances, sigma0, budget_factor):
     return batches
 
 
-def make_optimizers(kind, build):
+def make_optimizers(kind, build, extra=None):
     if kind == "octave":
-        return [optimizers.OctaveOrdomin(s, os.path.join(build, "mex"), os.path.join(build, "bench", "bbob"))
-                for s in (False, True)]
+        return [optimizers.OctaveOrdomin(s, os.path.join(build, "mex"), os.path.join(build, "bench", "bbob"),
+                                         extra=extra) for s in (False, True)]
     if not optimizers.python_minimize_available():
         sys.exit("ordo.minimize is not in this build of the Python module: use --optimizer octave")
-    return [optimizers.PythonOrdomin(s) for s in (False, True)]
+    return [optimizers.PythonOrdomin(s, extra=extra) for s in (False, True)]
 
 
 def run_all(opts, batches, workers):
@@ -126,6 +138,8 @@ def main():
     parser.add_argument("--build", default=os.path.join(here, "..", "..", "build"))
     parser.add_argument("--out", default=None, help="output folder (default: <build>/bench/bbob/run)")
     parser.add_argument("--report", metavar="FOLDER", help="only redo the table and plot of a stored run")
+    parser.add_argument("--option", action="append", default=[], metavar="NAME=VALUE",
+                        help="an ordomin option for every run, plain and model (repeatable)")
     a = parser.parse_args()
     build = os.path.abspath(a.build)
     sys.path.insert(0, os.path.join(build, "python"))
@@ -139,13 +153,15 @@ def main():
     out = os.path.abspath(a.out or os.path.join(build, "bench", "bbob", "run"))
     os.makedirs(out, exist_ok=True)
     fids, dims, instances = numbers(a.functions), numbers(a.dims), numbers(a.instances)
-    opts = make_optimizers(a.optimizer, build)
+    extra = parse_options(a.option)
+    opts = make_optimizers(a.optimizer, build, extra)
     t0 = time.time()
     runs = run_all(opts, tasks_for(fids, dims, instances, a.sigma0, a.budget_factor), a.workers)
     save(runs, out)
     note = ("ordomin (%s), f%s, %s-D, instances %s, x0 uniform in [-4,4]^n, sigma0 %g, budget %d n, "
-            "%d workers, %.0f s" % (a.optimizer, a.functions, a.dims, a.instances, a.sigma0, a.budget_factor,
-                                   a.workers, time.time() - t0))
+            "%d workers, %.0f s%s" % (a.optimizer, a.functions, a.dims, a.instances, a.sigma0, a.budget_factor,
+                                     a.workers, time.time() - t0,
+                                     "".join(", %s=%s" % kv for kv in sorted(extra.items()))))
     write_report(runs, out, a.budget_factor, note)
 
 

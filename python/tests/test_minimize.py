@@ -44,13 +44,18 @@ OCTAVE_CASES = {
     "restarts_in_a_box": ("@(x) ellipsoid_fun (x)", ellipsoid,
                           dict(Seed=5, MaxFunEvals=900, Restarts=2, TolX=1e-3, BIPOP=True,
                                LowerBounds=[-1, -1, 0.5, -np.inf, -1], UpperBounds=1)),
+    "active_and_quadratic": ("@(x) ellipsoid_fun (x)", ellipsoid,
+                             dict(Seed=3, MaxFunEvals=800, ActiveCovariance=True, QuadraticModel=True)),
 }
 
 
 def test_octave_and_python_give_the_same_run(octave, tmp_path):
     cli, mexdir = octave
+    # The scales as Python computed them, digit for digit: Octave's 10 .^ p
+    # and numpy's 10.0 ** p differ in the last bit for some p.
+    scales = "; ".join(repr(float(v)) for v in SCALES)
     (tmp_path / "ellipsoid_fun.m").write_text(
-        "function v = ellipsoid_fun (x)\n  v = sum (10 .^ (3 * (0:4)' / 4) .* (x - 0.3) .^ 2);\nend\n")
+        "function v = ellipsoid_fun (x)\n  v = sum ([%s] .* (x - 0.3) .^ 2);\nend\n" % scales)
     (tmp_path / "awkward_fun.m").write_text(
         "function v = awkward_fun (x)\n  if x(1) > 0.9\n    v = NaN;\n  else\n    v = ellipsoid_fun (x);\n  end\nend\n")
     script = ["addpath('%s'); addpath('%s');" % (mexdir, tmp_path)]

@@ -17,7 +17,7 @@
 %!function v = ordomin_default (name)
 %!  % A valid value of each option, for the test above.
 %!  switch (name)
-%!    case {"Surrogate", "Vectorized", "BIPOP"}
+%!    case {"Surrogate", "Vectorized", "BIPOP", "ActiveCovariance", "QuadraticModel"}
 %!      v = false;
 %!    case "Display"
 %!      v = "off";

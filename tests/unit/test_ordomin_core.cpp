@@ -3,9 +3,11 @@
 // and a model that refuses what it cannot learn from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "bbob.hpp"
 #include "errors.hpp"
 #include "generator.hpp"
 #include "model_control.hpp"
@@ -53,6 +55,92 @@ TEST(OrdominCore, PlainStrategyIsADefaultCmaEs) {
   Record record;
   const State withModel = RunSphere(10, true, 1, record);
   EXPECT_LT(withModel.evaluations, total / 3 / 1.8);
+}
+
+// Evaluations of a plain run (no model) from x0 = 1 with sigma0 2 to 1e-8
+// above the optimum of a BBOB problem, one point per Tell; 0 when it failed.
+double PlainRunEvaluations(const ordo_bbob::Problem& p, bool active, unsigned seed) {
+  const int n = p.dim();
+  Options o = ReadOptions({{"Seed", HostValue::Number(seed)}, {"StopFitness", HostValue::Number(p.fopt() + 1e-8)},
+                           {"Surrogate", HostValue::Bool(false)}, {"ActiveCovariance", HostValue::Bool(active)}},
+                          n, 2.0);
+  Record record;
+  State s = Start(std::vector<double>(n, 1.0), 2.0, o, record);
+  while (!Stopped(s)) {
+    const Points X = Ask(s, record);
+    if (X.count == 0) continue;
+    const double f = p(X.x.data());
+    Tell(s, X.x.data(), &f, 1, record);
+  }
+  return s.stopReason == "StopFitness" ? s.evaluations : 0;
+}
+
+TEST(OrdominCore, ActiveUpdateSpeedsUpTheRotatedEllipsoid) {
+  // Default CMA-ES takes about 6,000 evaluations on the 10-D rotated
+  // ellipsoid; its active update (negative weights for the worst half)
+  // about a third fewer. Off, the update is the plain one.
+  const ordo_bbob::Problem ellipsoid(10, 10, 1);
+  double plain = 0, active = 0;
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    const double a = PlainRunEvaluations(ellipsoid, false, seed), b = PlainRunEvaluations(ellipsoid, true, seed);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    plain += a / 3;
+    active += b / 3;
+  }
+  EXPECT_GT(plain, 4800);
+  EXPECT_LT(plain, 7500);
+  EXPECT_LT(active, 0.8 * plain);
+  EXPECT_GT(active, 0.4 * plain);
+}
+
+TEST(OrdominCore, QuadraticModelRanksAQuadraticFromAShrinkingArchive) {
+  // An archive as a converging run leaves it: 24 generations of 10 points
+  // whose mean and spread shrink by 0.9 each, on a convex quadratic. The
+  // quadratic model, trained on the points nearest the latest mean, ranks
+  // 40 fresh points of the latest distribution nearly without error (with
+  // the encoding as given, the far early points dominate its kernel values
+  // and it ranks them little better than chance).
+  const int n = 10, lambda = 10;
+  Generator random(5);
+  const auto f = [&](const double* x) {
+    double s = 0;
+    for (int i = 0; i < n; ++i) s += (1 + i) * (x[i] - 0.5) * (x[i] - 0.5);
+    return s;
+  };
+  Archive archive;
+  archive.n = n;
+  std::vector<double> mean(n, 3.0);
+  double sigma = 1;
+  const ModelSettings settings = ModelSettings::Default(n, lambda);
+  for (int g = 0; g < 24; ++g) {
+    std::vector<double> x(static_cast<std::size_t>(n) * lambda), v(lambda);
+    for (int k = 0; k < lambda; ++k) {
+      for (int i = 0; i < n; ++i) x[k * n + i] = mean[i] + sigma * random.Normal();
+      v[k] = f(&x[k * n]);
+    }
+    archive.Append(x.data(), v.data(), lambda, settings.nTrain);
+    for (double& m : mean) m *= 0.9;
+    sigma *= 0.9;
+  }
+  const int fresh = 40;
+  std::vector<double> X(static_cast<std::size_t>(n) * fresh), v(fresh);
+  for (int k = 0; k < fresh; ++k) {
+    for (int i = 0; i < n; ++i) X[k * n + i] = mean[i] + sigma * random.Normal();
+    v[k] = f(&X[k * n]);
+  }
+  std::vector<int> order(fresh);
+  for (int k = 0; k < fresh; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return v[a] < v[b]; });
+  std::vector<double> bestFirst(X.size());
+  for (int k = 0; k < fresh; ++k) std::copy_n(&X[order[k] * n], n, &bestFirst[k * n]);
+  std::vector<double> M(static_cast<std::size_t>(n) * n, 0.0);
+  for (int i = 0; i < n; ++i) M[i * n + i] = 1 / sigma;
+
+  const RankingModelFit quadratic = TrainModel(archive, M, mean, settings, ModelKind::kQuadratic);
+  ASSERT_TRUE(quadratic.trained);
+  EXPECT_EQ(quadratic.N, std::min(archive.size(), settings.nQuadratic));
+  EXPECT_LT(RankingError(quadratic, bestFirst.data(), fresh), 0.1);
 }
 
 TEST(OrdominCore, GeneratorStateContinuesTheStream) {
