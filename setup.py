@@ -39,6 +39,7 @@ def read_sources():
             sources += [folder + "/" + name for name in files]
             if folder not in includes:
                 includes.append(folder)
+    includes.append("catalog")  # every function's tables together, for the module's docstrings
     includes.append("/usr/include/eigen3")  # ordomin's eigendecomposition (Debian: libeigen3-dev)
     return sources, includes
 

@@ -108,6 +108,10 @@ class OutputSink {
 // One argument list of a function and the steps of a call.
 struct Signature {
   const char* function;
+  // How the help names this argument list ("compact form"), and what it does
+  // differently, one paragraph per line (help_text.hpp); null for the first.
+  const char* title = nullptr;
+  const char* about = nullptr;
   std::vector<ArgSpec> inputs;
   int required;  // inputs that must be passed; the rest are optional, at the end
   std::vector<OutputSpec> outputs;
@@ -135,11 +139,24 @@ struct Signature {
   void (*run)(const CallArgs&, OutputSink&) = nullptr;
 };
 
+// The prose of a function's help, around what its tables say (help_text.hpp
+// lays it out). Each text holds one paragraph per line: a line that starts
+// with a blank is kept as it is (a formula, a line of code), any other is
+// wrapped to the width of the help.
+struct FunctionHelp {
+  const char* summary = "";  // one line after the name: what the function does
+  const char* about = "";    // after the usage lines: the model and what a call does
+  const char* notes = "";    // after the outputs: what is refused, limits, Ctrl-C, memory
+  const char* example = "";  // Octave code
+  const char* seeAlso = "";  // "ORDOEVAL, ORDERLOSS"
+};
+
 // A function: its argument lists, told apart by the number of inputs.
 struct FunctionSpec {
   const char* name;
   std::vector<const Signature*> forms;
   const char* expected;  // e.g. "15 inputs (full form) or 13 inputs (compact form)"
+  FunctionHelp help;
 
   // The form that takes `ninputs` inputs (<function>:nargin otherwise).
   const Signature& Form(int ninputs) const;

@@ -83,14 +83,15 @@ inline std::vector<ArgSpec> Dimensions() {
 template <int kNx, int kDoEncoding>
 std::vector<ArgSpec> KernelAndEncoding() {
   return {
-      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
+      {"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0,
+       "0 Gaussian exp(-|a-b|^2 / kernelScale), 1 polynomial (a'*b + poly_offset)^poly_power, other: the constant -1"},
       {"M_encoding", ArgKind::kArray, rules::EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx-by-nx matrix; points are encoded as M' * (x - x_center)"},
+       "nx-by-nx matrix; points are encoded as M_encoding' * (x - x_center); read only when doEncoding is 1"},
       {"sigma_A", ArgKind::kScalar, nullptr, FiniteRule::kKernelWidth, 1, "Gaussian width multiplier"},
       {"sigma_Pow", ArgKind::kScalar, nullptr, FiniteRule::kKernelWidth, 1,
        "Gaussian width exponent: sigma = sigma_A * mean_distance^sigma_Pow"},
       {"x_center", ArgKind::kArray, rules::CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-       "nx values, the centre of the encoding"},
+       "nx values, the centre of the encoding; read only when doEncoding is 1"},
       {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
        "1 to encode the points first; any other value: no encoding"},
   };
@@ -109,31 +110,36 @@ std::vector<ArgSpec> QueryLead(const char* trainingPoints) {
       TrainingPoints<kNx, kNpoints>(trainingPoints),
       {"x_eval", ArgKind::kArray, rules::Points<kNx, kNeval>, FiniteRule::kNever, 0,
        "points to evaluate, one per column (nx rows, at least neval columns); may hold NaN"},
-      {"neval", ArgKind::kCount, nullptr, FiniteRule::kNever, 3, "number of points to evaluate"}};
+      {"neval", ArgKind::kCount, nullptr, FiniteRule::kNever, 3, "number of points to evaluate (not negative)"}};
   for (const ArgSpec& row : Dimensions()) lead.push_back(row);
   return lead;
 }
 
 inline ArgSpec UnusedKernelScale() {
-  return {"kernelScale", ArgKind::kScalar, nullptr, FiniteRule::kNever, 1, "read and not used: pass kernelParam"};
+  return {"kernelScale", ArgKind::kScalar, nullptr, FiniteRule::kNever, 1,
+          "read and not used: pass the learner's kernelScale as kernelParam"};
 }
 
 // An evaluator's encoding of its query points, as the learner's.
 template <int kNx, int kDoEncoding>
 std::vector<ArgSpec> QueryEncoding() {
   return {{"M_encoding", ArgKind::kArray, rules::EncodingMatrix<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-           "nx-by-nx encoding matrix, as given to the learner"},
+           "nx-by-nx encoding matrix, as given to the learner; read only when doEncoding is 1"},
           {"x_center", ArgKind::kArray, rules::CoordinatesWhen<kNx, kDoEncoding>, FiniteRule::kWhenEncoding, 0,
-           "nx values, the encoding centre"},
-          {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1, "1 to encode each point first"}};
+           "nx values, the encoding centre, as given to the learner; read only when doEncoding is 1"},
+          {"doEncoding", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+           "1 to encode each point as M_encoding' * (z - x_center) first; any other value: use the points as they "
+           "are"}};
 }
 
 // An evaluator's kernel: the selector and the learner's divisor or offset and power.
 inline std::vector<ArgSpec> QueryKernel() {
-  return {{"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0, "0 Gaussian, 1 polynomial, other: constant -1"},
+  return {{"kernel", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0,
+           "0 Gaussian, 1 polynomial, other: the constant -1; as given to the learner"},
           {"kernelParam", ArgKind::kScalar, nullptr, FiniteRule::kKernelParam, 1.5,
            "Gaussian: the divisor (the learner's kernelScale); polynomial: poly_offset"},
-          {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kKernelPower, 2, "exponent of the polynomial kernel"}};
+          {"poly_power", ArgKind::kScalar, nullptr, FiniteRule::kKernelPower, 2,
+           "exponent of the polynomial kernel (the Gaussian kernel does not read it)"}};
 }
 
 // A learner's encoding of its points.

@@ -24,11 +24,12 @@ Signature Make() {
   s.function = "orderloss";
   s.inputs = {
       {"ranking", ArgKind::kArray, Count<kNpoints>, FiniteRule::kNever, 0,
-       "values in the true order of the points; NaN takes part in no counted pair"},
-      {"npoints", ArgKind::kInteger, nullptr, FiniteRule::kNever, 5, "number of values to score"},
+       "at least npoints values (any shape, read column by column): in the true order of the points, the value a "
+       "model gives each point"},
+      {"npoints", ArgKind::kInteger, nullptr, FiniteRule::kNever, 5, "how many of them to score (truncated toward zero)"},
   };
   s.required = 2;
-  s.outputs = {{"err", "the fraction of pairs i < j with ranking(i) >= ranking(j)", true}};
+  s.outputs = {{"err", "the fraction of the npoints*(npoints-1)/2 pairs of positions i < j with ranking(i) >= ranking(j)", true}};
   s.memory = Memory;
   s.run = Run;
   return s;
@@ -38,7 +39,18 @@ Signature Make() {
 
 const FunctionSpec& OrderlossFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec function{"orderloss", {&sig}, "2 inputs"};
+  static const FunctionSpec function{
+      "orderloss",
+      {&sig},
+      "2 inputs",
+      {"Fraction of pairs that a list of values puts out of order.",
+       "Ties count as errors; a pair with a NaN does not count but stays in the divisor. 0 is a perfect increasing "
+       "order, 1 a fully reversed one, about 0.5 a random one.",
+       "",
+       "orderloss ([1 3 2], 3)          % 1/3\n"
+       "% a model's scores, higher is better, of points sorted best first:\n"
+       "err = orderloss (-scores, numel (scores));",
+       "ORDOFIT, ORDOEVAL"}};
   return function;
 }
 

@@ -65,6 +65,7 @@ Signature MakeMatrix() {
         "nx upper bounds of the rescaling, from ordofit"}},
   });
   s.required = 16;
+  s.title = "form for a matrix of points";
   s.outputs = {{"f", "1-by-neval: the model's value at each point; higher ranks better", false, Count<kNeval>}};
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel, kDoNormalization};
@@ -86,6 +87,10 @@ Signature MakePoint() {
       rows::QueryEncoding<kNx, kDoEncoding>(),
   });
   s.required = 9;
+  s.title = "one-point form";
+  s.about =
+      "It evaluates one point with the Gaussian kernel, kernelScale being the divisor, and prints a message when "
+      "x_training does not have nx rows and ntraining columns.";
   s.outputs = {{"f", "the model's value at the point; higher ranks better", true}};
   s.shape = {kX, kNx, kN, true};
   s.switches = {kDoEncoding};
@@ -101,7 +106,27 @@ const FunctionSpec& OrdoevalFunction() {
   static const Signature matrixForm = MakeMatrix();
   static const Signature pointForm = MakePoint();
   static const FunctionSpec function{
-      "ordoeval", {&matrixForm, &pointForm}, "16 inputs (matrix of points) or 9 inputs (one point)"};
+      "ordoeval",
+      {&matrixForm, &pointForm},
+      "16 inputs (matrix of points) or 9 inputs (one point)",
+      {"Evaluate a ranking model trained by ORDOFIT.",
+       "Returns f(z) = sum_j alpha(j) * (k(z, x_j) - k(z, x_j+1)) for each query point z; a higher value ranks the "
+       "point better. Pass ORDOFIT's x_encoded as x_training, its alpha, its kernelScale as kernelParam (Gaussian "
+       "kernel; for the polynomial kernel its poly_offset), the encoding given to it (M_encoding, x_center, "
+       "doEncoding), and its rescaling (doNormalization, x_min, x_max).",
+       "A call whose x_training is not nx-by-ntraining returns no output.\n"
+       "\n"
+       "The model (training points, coefficients, the divisor or offset and power the kernel uses, M_encoding and "
+       "x_center when encoding, x_min and x_max when rescaling) must be finite (ordoeval:notFinite); query points "
+       "may hold NaN, which makes that point's value NaN. A zero Gaussian divisor gives 1 where a query meets a "
+       "training point and 0 elsewhere; a coordinate whose range is 0 maps its own value to 0. Ctrl-C stops a long "
+       "call (ordoeval:interrupted).",
+       "[xe, alpha, ks] = ordofit (x, nx, n, 20000, 1, 1e3 * ones (n-1, 1), ...\n"
+       "                           0, eye (nx), 1, 1, zeros (nx, 1), 1, 0, 1, 0);\n"
+       "f = ordoeval (xe, candidates, columns (candidates), nx, n, alpha, ks, ...\n"
+       "              eye (nx), zeros (nx, 1), 1, 0, ks, 1, 0, 0, 0);\n"
+       "[~, best_first] = sort (f, 'descend');",
+       "ORDOFIT, ORDERLOSS"}};
   return function;
 }
 

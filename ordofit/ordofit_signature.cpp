@@ -117,6 +117,7 @@ Signature MakeFull() {
                          {{"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
                            "1 to rescale each coordinate to [0, 1] after encoding"}}});
   s.required = 15;
+  s.title = "full form";
   s.outputs = SharedOutputs();
   s.outputs.push_back({"x_min", "per-coordinate lower bounds of the rescaling (zeros when off)", false, Coordinates<kNx>});
   s.outputs.push_back({"x_max", "per-coordinate upper bounds of the rescaling (zeros when off)", false, Coordinates<kNx>});
@@ -136,6 +137,13 @@ Signature MakeCompact() {
                           {"seed", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
                            "optional: seeds the random start, so the same seed gives the same result"}}});
   s.required = 13;
+  s.title = "compact form";
+  s.about =
+      "It always uses the Gaussian kernel, starts from random coefficients between 0.95 and 1 times the bounds, "
+      "accepts a step with epsilon added to its gain, and, when verbose is 1, prints its arguments. With 13 inputs "
+      "the start comes from the C library's rand(), which the process shares and nothing seeds, so repeated calls "
+      "differ and Octave's own rand seeding has no effect. Pass a 14th input, an integer seed, to draw the start "
+      "from the call's own generator (mt19937): the same seed gives the same result to the last bit.";
   s.outputs = SharedOutputs();
   s.shape = {kX, kNx, kN, true};
   s.switches = {kDoEncoding, kKernel};
@@ -152,7 +160,27 @@ const FunctionSpec& OrdofitFunction() {
   static const Signature full = MakeFull();
   static const Signature compact = MakeCompact();
   static const FunctionSpec function{
-      "ordofit", {&full, &compact}, "15 inputs (full form), or 13 or 14 inputs (compact form, 14 with a seed)"};
+      "ordofit",
+      {&full, &compact},
+      "15 inputs (full form), or 13 or 14 inputs (compact form, 14 with a seed)",
+      {"Train a pairwise ranking model on points given best first.",
+       "The model f(x) = sum_p alpha(p) * (k(x_p, x) - k(x_p+1, x)) scores every training point at least epsilon "
+       "above the next one (as far as the bounds allow); evaluate it with ORDOEVAL.",
+       "When x_training does not have nx rows and ntraining columns, no output is returned (the compact form "
+       "prints a message).\n"
+       "\n"
+       "The optimizer stops early once a whole sweep over the coefficients changes nothing, which cannot change the "
+       "result. Training points, epsilon, the bounds, and the encoding and kernel parameters the call uses must be "
+       "finite (ordofit:notFinite) and the bounds non-negative (ordofit:badBound). A zero Gaussian divisor (all "
+       "points equal, sigma_A 0) and a coordinate that is constant under rescaling take their limits instead of "
+       "NaN. Ctrl-C stops a long call (ordofit:interrupted); a call that needs more memory than the system can "
+       "give is refused first (ordofit:outOfMemory).",
+       "x = rand (2, 20);  [~, order] = sort (sum (x.^2));  x = x(:, order);\n"
+       "[xe, alpha, ks] = ordofit (x, 2, 20, 20000, 1, 1e3 * ones (19, 1), 0, ...\n"
+       "                           eye (2), 1, 1, zeros (2, 1), 1, 0, 1, 0);\n"
+       "f = ordoeval (xe, x, 20, 2, 20, alpha, ks, eye (2), zeros (2, 1), 1, ...\n"
+       "              0, ks, 1, 0, 0, 0);     % decreasing from best to worst",
+       "ORDOEVAL, ORDERLOSS"}};
   return function;
 }
 

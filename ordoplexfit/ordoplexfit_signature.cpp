@@ -47,21 +47,24 @@ Signature Make() {
   s.inputs = rows::Join({
       {rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column"),
        {"P_margins", ArgKind::kArray, Square<kN>, FiniteRule::kAlways, 0,
-        "ntraining-by-ntraining: a nonzero (r, i) asks point i to score that much above point r"}},
+        "ntraining-by-ntraining: a nonzero entry (r, i) asks point i to score P_margins(r, i) above point r (negative "
+        "and NaN entries count)"}},
       rows::Dimensions(),
-      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of coordinate steps of the optimizer"},
-       {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kNever, 0, "read and not used"},
+      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of single coordinate steps (not sweeps); 0 or less: none"},
+       {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kNever, 0, "read and not used (the margins come from P_margins)"},
        {"C_bounds", ArgKind::kArray, Square<kN>, FiniteRule::kStatedBounds, 0,
-        "ntraining-by-ntraining upper bounds (and start values) of the stated pairs' coefficients"}},
+        "ntraining-by-ntraining: entry (r, i) is the upper bound and the start value of the coefficient of "
+        "constraint (r, i)"}},
       rows::KernelAndEncoding<kNx, kDoEncoding>(),
       rows::PolynomialKernel(),
   });
   s.required = 15;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},
-               {"alpha_pairs", "3*ntraining^2-by-1: npairs triples (better, worse, coefficient), then zeros", false,
+               {"alpha_pairs", "3*ntraining^2-by-1: the first npairs triples are (better index, worse index, coefficient), indices "
+                "0-based, in the order of P_margins' nonzero entries column by column; the rest is 0", false,
                 ThreeSquares},
                {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)", true},
-               {"npairs", "the number of stated pairs", true}};
+               {"npairs", "the number of triples (nonzero entries of P_margins)", true}};
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel};
   s.switches.margins = kP;
@@ -74,7 +77,31 @@ Signature Make() {
 
 const FunctionSpec& OrdoplexfitFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec function{"ordoplexfit", {&sig}, "15 inputs"};
+  static const FunctionSpec function{
+      "ordoplexfit",
+      {&sig},
+      "15 inputs",
+      {"Train a structured ranking model from stated pair constraints.",
+       "Every nonzero entry (r, i) of P_margins is one constraint: training point i must score at least "
+       "P_margins(r, i) above training point r. The model is\n"
+       "    f(x) = sum over t of alpha_t * (k(x, x_better_t) - k(x, x_worse_t))\n"
+       "and is trained by cyclic coordinate ascent on its dual problem. Evaluate it with ORDOPLEXEVAL.",
+       "A call whose x_training is not nx-by-ntraining returns no output.\n"
+       "\n"
+       "Training points, the stated margins (every nonzero entry of P_margins, NaN included), the bounds of stated "
+       "pairs, and the encoding and kernel parameters the call uses must be finite (ordoplexfit:notFinite); those "
+       "bounds must be non-negative (ordoplexfit:badBound). Bounds where no pair is stated, and epsilon, are not "
+       "read. The optimizer stops early once a whole sweep changes nothing, which cannot change the result. Ctrl-C "
+       "stops a long call (ordoplexfit:interrupted); a call that needs more memory than the system can give is "
+       "refused first (ordoplexfit:outOfMemory).",
+       "x = [0 1 2 3];                      % four points in one dimension\n"
+       "P = zeros (4);  P(2, 1) = 1;  P(4, 3) = 1;  % 1 above 2, 3 above 4\n"
+       "C = 10 * ones (4);\n"
+       "[xe, ap, ks, np] = ordoplexfit (x, P, 1, 4, 100, 0, C, 0, 1, 1, 1, 0, ...\n"
+       "                                1, 0, 0);\n"
+       "f = ordoplexeval (xe, x, 4, 1, 4, np, ap, ks, 1, 0, 1, 0, ks, 0)\n"
+       "% f(1) > f(2) and f(3) > f(4)",
+       "ORDOPLEXEVAL, ORDOFIT"}};
   return function;
 }
 

@@ -37,6 +37,7 @@
 
 #include "catalog.hpp"
 #include "errors.hpp"
+#include "help_text.hpp"
 #include "interrupt.hpp"
 #include "memory.hpp"
 #include "scratch.hpp"
@@ -583,6 +584,13 @@ py::list Functions() {
   return functions;
 }
 
+// The docstring of function `name`, from the text its help file holds.
+std::string Help(const std::string& name) {
+  for (const FunctionSpec* function : AllFunctions())
+    if (name == function->name) return PythonHelp(*function);
+  throw py::value_error("no function named " + name);
+}
+
 }  // namespace
 }  // namespace ordo::python
 
@@ -594,4 +602,6 @@ PYBIND11_MODULE(_ordo, m) {
         "`kwargs` (a dict); with notes=True returns (outputs, dict of the figures the call reported, such as "
         "regrofit's 'steps')");
   m.def("functions", &ordo::python::Functions, "The argument lists of every function, as lists of dicts.");
+  m.def("help", &ordo::python::Help, py::arg("name"),
+        "help(name): the docstring of the function `name`, the text of its Octave help file.");
 }

@@ -34,7 +34,7 @@ Signature Make() {
       rows::QueryKernel(),
   });
   s.required = 14;
-  s.outputs = {{"f", "the model's prediction at each point", false, Count<kNeval>}};
+  s.outputs = {{"f", "1-by-neval: the model's prediction at each point", false, Count<kNeval>}};
   s.shape = {kX, kNx, kN};
   s.switches = {kDoEncoding, kKernel};
   s.memory = rows::EvaluationMemory<kNeval, kNx, kN>;
@@ -46,7 +46,29 @@ Signature Make() {
 
 const FunctionSpec& RegroevalFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec function{"regroeval", {&sig}, "14 inputs"};
+  static const FunctionSpec function{
+      "regroeval",
+      {&sig},
+      "14 inputs",
+      {"Evaluate a support vector regression model from REGROFIT.",
+       "Returns the 1-by-neval row f(i) = bias + sum over j with alpha(j) ~= 0 of k(z_i, x_training(:,j)) * "
+       "alpha(j), where z_i is column i of x_eval, encoded as M_encoding' * (x - x_center) when doEncoding is 1. "
+       "Terms whose coefficient is 0 cost nothing. Pass REGROFIT's x_encoded as x_training, its alpha and bias, the "
+       "same M_encoding, x_center, doEncoding and kernel, and as kernelParam its kernelScale (Gaussian) or its "
+       "poly_offset (polynomial).",
+       "A call whose x_training is not nx-by-ntraining returns no output. Bad input raises an error with an "
+       "identifier regroeval:<reason>.\n"
+       "\n"
+       "The model (training points, coefficients, bias, the divisor or offset and power the kernel uses, M_encoding "
+       "and x_center when encoding) must be finite (regroeval:notFinite); query points may hold NaN, which makes "
+       "that point's value NaN. A zero Gaussian divisor takes its limit instead of NaN. Ctrl-C stops a long call "
+       "(regroeval:interrupted).",
+       "x = linspace (0, 2*pi, 40);  y = sin (x);  n = numel (x);\n"
+       "[xe, alpha, ks, b] = regrofit (x, y, 1, n, 10000, 1e-3, 0.05, ...\n"
+       "                               10*ones(n,1), 0, 1, 1, 1, 0, 0, 0, 0);\n"
+       "xq = linspace (0, 2*pi, 7);\n"
+       "f = regroeval (xe, xq, numel (xq), 1, n, alpha, ks, 1, 0, 0, b, 0, ks, 0)",
+       "REGROFIT"}};
   return function;
 }
 

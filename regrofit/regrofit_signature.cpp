@@ -50,9 +50,9 @@ Signature Make() {
       {rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column"),
        {"y_training", ArgKind::kArray, Count<kN>, FiniteRule::kAlways, 0, "ntraining targets, one per point"}},
       rows::Dimensions(),
-      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 100, "largest number of optimizer steps"},
+      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 100, "largest number of optimizer steps (0 or less: no step)"},
        {"tolerance", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1e-3,
-        "the optimizer stops once its violation gap is below this"},
+        "the optimizer stops once its violation gap is below this (e.g. 1e-3)"},
        {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.1,
         "half-width of the tube within which deviations cost nothing"},
        {"C_bounds", ArgKind::kArray, Count<kN>, FiniteRule::kBounds, 0,
@@ -66,7 +66,7 @@ Signature Make() {
   });
   s.required = 16;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},
-               {"alpha", "ntraining-by-1 coefficients", false, Count<kN>},
+               {"alpha", "ntraining-by-1 coefficients (above-tube minus below-tube dual variable)", false, Count<kN>},
                {"kernelScale", "2*sigma^2, the Gaussian divisor (pass it as kernelParam)", true},
                {"bias", "the constant term of the model", true}};
   s.shape = {kX, kNx, kN};
@@ -80,7 +80,29 @@ Signature Make() {
 
 const FunctionSpec& RegrofitFunction() {
   static const Signature sig = Make();
-  static const FunctionSpec function{"regrofit", {&sig}, "16 inputs (17 with cacheSize)"};
+  static const FunctionSpec function{
+      "regrofit",
+      {&sig},
+      "16 inputs (17 with cacheSize)",
+      {"Train an epsilon-insensitive support vector regression model.",
+       "Learns f(x) = bias + sum_i alpha(i) * k(x_encoded(:,i), x) so that f follows the targets to within epsilon "
+       "wherever the bounds C_bounds allow. The dual problem is solved by steps on the most violating pair of "
+       "variables until the violation gap is below tolerance or niter steps are taken. Evaluate the model with "
+       "REGROEVAL.",
+       "A call whose x_training is not nx-by-ntraining returns no outputs. Bad input raises an error with an "
+       "identifier regrofit:<reason>.\n"
+       "\n"
+       "Training points, targets, tolerance, epsilon, the bounds, and the encoding and kernel parameters the call "
+       "uses must be finite (regrofit:notFinite); the bounds must be non-negative (regrofit:badBound). A zero "
+       "Gaussian divisor takes its limit (1 for equal points, 0 otherwise) instead of NaN. Ctrl-C stops a long call "
+       "(regrofit:interrupted); a call that needs more memory than the system can give is refused first "
+       "(regrofit:outOfMemory).",
+       "x = linspace (0, 2*pi, 40);  y = sin (x);  n = numel (x);\n"
+       "[xe, alpha, ks, b] = regrofit (x, y, 1, n, 10000, 1e-3, 0.05, ...\n"
+       "                               10*ones(n,1), 0, 1, 1, 1, 0, 0, 0, 0);\n"
+       "xq = linspace (0, 2*pi, 7);\n"
+       "f = regroeval (xe, xq, numel (xq), 1, n, alpha, ks, 1, 0, 0, b, 0, ks, 0)",
+       "REGROEVAL"}};
   return function;
 }
 
