@@ -11,6 +11,15 @@ using namespace rules;
 
 enum : int { kRanking, kNpoints };
 
+constexpr auto kInputs = rows::Rows({
+    {"ranking", ArgKind::kArray, Count<kNpoints>, FiniteRule::kNever, 0,
+     "at least npoints values (any shape, read column by column): in the true order of the points, the value a "
+     "model gives each point"},
+    {"npoints", ArgKind::kInteger, nullptr, FiniteRule::kNever, 5, "how many of them to score (truncated toward zero)"},
+});
+
+static_assert(rows::Named(kInputs, kRanking, "ranking", kNpoints, "npoints"));
+
 // The merge count's two buffers.
 std::size_t Memory(const CallArgs& a) { return MemoryPlan().Doubles(CheckedMul(Count<kNpoints>(a), 2)).total(); }
 
@@ -22,12 +31,7 @@ void Run(const CallArgs& a, OutputSink& out) {
 Signature Make() {
   Signature s;
   s.function = "orderloss";
-  s.inputs = {
-      {"ranking", ArgKind::kArray, Count<kNpoints>, FiniteRule::kNever, 0,
-       "at least npoints values (any shape, read column by column): in the true order of the points, the value a "
-       "model gives each point"},
-      {"npoints", ArgKind::kInteger, nullptr, FiniteRule::kNever, 5, "how many of them to score (truncated toward zero)"},
-  };
+  s.inputs = rows::Table(kInputs);
   s.required = 2;
   s.outputs = {{"err", "the fraction of the npoints*(npoints-1)/2 pairs of positions i < j with ranking(i) >= ranking(j)", true}};
   s.memory = Memory;

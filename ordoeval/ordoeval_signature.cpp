@@ -15,10 +15,42 @@ enum : int {
   kX, kEval, kNeval, kNx, kN, kAlpha, kKernelScale, kM, kCenter, kDoEncoding, kKernel, kKernelParam, kPolyPower,
   kDoNormalization, kMin, kMax,
 };
+
+constexpr auto kInputs = rows::Join(
+    rows::QueryLead<kNx, kN, kNeval>("the model's training points: x_encoded from ordofit"),
+    rows::Rows({{"alpha", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kAlways, 0,
+                 "ntraining-1 coefficients from ordofit"}}),
+    rows::UnusedKernelScale(), rows::QueryEncoding<kNx, kDoEncoding>(), rows::QueryKernel(),
+    rows::Rows({{"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+                 "1 to rescale each coordinate by x_min and x_max"},
+                {"x_min", ArgKind::kArray, CoordinatesWhen<kNx, kDoNormalization>, FiniteRule::kWhenNormalizing, 0,
+                 "nx lower bounds of the rescaling, from ordofit"},
+                {"x_max", ArgKind::kArray, CoordinatesWhen<kNx, kDoNormalization>, FiniteRule::kWhenNormalizing, 0,
+                 "nx upper bounds of the rescaling, from ordofit"}}));
+
+static_assert(rows::Named(kInputs, kX, "x_training", kEval, "x_eval", kNeval, "neval", kNx, "nx", kN, "ntraining",
+                          kAlpha, "alpha", kKernelScale, "kernelScale", kM, "M_encoding", kCenter, "x_center",
+                          kDoEncoding, "doEncoding", kKernel, "kernel", kKernelParam, "kernelParam", kPolyPower,
+                          "poly_power", kDoNormalization, "doNormalization", kMin, "x_min", kMax, "x_max"));
 }  // namespace matrix
 
 namespace point {
 enum : int { kX, kEval, kNx, kN, kAlpha, kKernelScale, kM, kCenter, kDoEncoding };
+
+constexpr auto kInputs = rows::Join(
+    rows::TrainingPoints<kNx, kN>("the model's training points: x_encoded from ordofit"),
+    rows::Rows({{"x_eval", ArgKind::kArray, Coordinates<kNx>, FiniteRule::kNever, 0,
+                 "one point, nx values; may hold NaN"}}),
+    rows::Dimensions(),
+    rows::Rows({{"alpha", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kAlways, 0,
+                 "ntraining-1 coefficients from ordofit"},
+                {"kernelScale", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1.5,
+                 "the Gaussian divisor from ordofit"}}),
+    rows::QueryEncoding<kNx, kDoEncoding>());
+
+static_assert(rows::Named(kInputs, kX, "x_training", kEval, "x_eval", kNx, "nx", kN, "ntraining", kAlpha, "alpha",
+                          kKernelScale, "kernelScale", kM, "M_encoding", kCenter, "x_center", kDoEncoding,
+                          "doEncoding"));
 }  // namespace point
 
 void RunMatrix(const CallArgs& a, OutputSink& out) {
@@ -51,19 +83,7 @@ Signature MakeMatrix() {
   using namespace matrix;
   Signature s;
   s.function = "ordoeval";
-  s.inputs = rows::Join({
-      rows::QueryLead<kNx, kN, kNeval>("the model's training points: x_encoded from ordofit"),
-      {{"alpha", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kAlways, 0, "ntraining-1 coefficients from ordofit"},
-       rows::UnusedKernelScale()},
-      rows::QueryEncoding<kNx, kDoEncoding>(),
-      rows::QueryKernel(),
-      {{"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
-        "1 to rescale each coordinate by x_min and x_max"},
-       {"x_min", ArgKind::kArray, CoordinatesWhen<kNx, kDoNormalization>, FiniteRule::kWhenNormalizing, 0,
-        "nx lower bounds of the rescaling, from ordofit"},
-       {"x_max", ArgKind::kArray, CoordinatesWhen<kNx, kDoNormalization>, FiniteRule::kWhenNormalizing, 0,
-        "nx upper bounds of the rescaling, from ordofit"}},
-  });
+  s.inputs = rows::Table(kInputs);
   s.required = 16;
   s.title = "form for a matrix of points";
   s.outputs = {{"f", "1-by-neval: the model's value at each point; higher ranks better", false, Count<kNeval>}};
@@ -78,14 +98,7 @@ Signature MakePoint() {
   using namespace point;
   Signature s;
   s.function = "ordoeval";
-  s.inputs = rows::Join({
-      {rows::TrainingPoints<kNx, kN>("the model's training points: x_encoded from ordofit"),
-       {"x_eval", ArgKind::kArray, Coordinates<kNx>, FiniteRule::kNever, 0, "one point, nx values; may hold NaN"}},
-      rows::Dimensions(),
-      {{"alpha", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kAlways, 0, "ntraining-1 coefficients from ordofit"},
-       {"kernelScale", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1.5, "the Gaussian divisor from ordofit"}},
-      rows::QueryEncoding<kNx, kDoEncoding>(),
-  });
+  s.inputs = rows::Table(kInputs);
   s.required = 9;
   s.title = "one-point form";
   s.about =

@@ -19,18 +19,32 @@ enum : int {
   kVerbose = 12, kSeed = 13,                  // compact form
 };
 
-std::vector<ArgSpec> SharedInputs() {
-  return rows::Join({
-      {rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column, best first")},
-      rows::Dimensions(),
-      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of coordinate steps of the optimizer"},
-       {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.5,
-        "required score margin between consecutive points"},
-       {"C_bounds", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kBounds, 0,
-        "ntraining-1 upper bounds of alpha, also its start"}},
-      rows::KernelAndEncoding<kNx, kDoEncoding>(),
-  });
-}
+constexpr auto kSharedInputs = rows::Join(
+    rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column, best first"), rows::Dimensions(),
+    rows::Rows({{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of coordinate steps of the optimizer"},
+                {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.5,
+                 "required score margin between consecutive points"},
+                {"C_bounds", ArgKind::kArray, ConsecutivePairs<kN>, FiniteRule::kBounds, 0,
+                 "ntraining-1 upper bounds of alpha, also its start"}}),
+    rows::KernelAndEncoding<kNx, kDoEncoding>());
+
+constexpr auto kFullInputs =
+    rows::Join(kSharedInputs, rows::PolynomialKernel(),
+               rows::Rows({{"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+                            "1 to rescale each coordinate to [0, 1] after encoding"}}));
+
+constexpr auto kCompactInputs =
+    rows::Join(kSharedInputs,
+               rows::Rows({{"verbose", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0,
+                            "1 to print the arguments; any other value: print nothing"},
+                           {"seed", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
+                            "optional: seeds the random start, so the same seed gives the same result"}}));
+
+static_assert(rows::Named(kFullInputs, kX, "x_training", kNx, "nx", kN, "ntraining", kNiter, "niter", kEpsilon,
+                          "epsilon", kC, "C_bounds", kKernel, "kernel", kM, "M_encoding", kSigmaA, "sigma_A", kSigmaPow,
+                          "sigma_Pow", kCenter, "x_center", kDoEncoding, "doEncoding", kPolyOffset, "poly_offset",
+                          kPolyPower, "poly_power", kDoNormalization, "doNormalization"));
+static_assert(rows::Named(kCompactInputs, kVerbose, "verbose", kSeed, "seed"));
 
 std::vector<OutputSpec> SharedOutputs() {
   return {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},
@@ -113,9 +127,7 @@ void RunCompact(const CallArgs& a, OutputSink& out) {
 Signature MakeFull() {
   Signature s;
   s.function = "ordofit";
-  s.inputs = rows::Join({SharedInputs(), rows::PolynomialKernel(),
-                         {{"doNormalization", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
-                           "1 to rescale each coordinate to [0, 1] after encoding"}}});
+  s.inputs = rows::Table(kFullInputs);
   s.required = 15;
   s.title = "full form";
   s.outputs = SharedOutputs();
@@ -131,11 +143,7 @@ Signature MakeFull() {
 Signature MakeCompact() {
   Signature s;
   s.function = "ordofit";
-  s.inputs = rows::Join({SharedInputs(),
-                         {{"verbose", ArgKind::kInteger, nullptr, FiniteRule::kNever, 0,
-                           "1 to print the arguments; any other value: print nothing"},
-                          {"seed", ArgKind::kInteger, nullptr, FiniteRule::kNever, 1,
-                           "optional: seeds the random start, so the same seed gives the same result"}}});
+  s.inputs = rows::Table(kCompactInputs);
   s.required = 13;
   s.title = "compact form";
   s.about =

@@ -1,5 +1,6 @@
 #include "ordoplexeval_signature.hpp"
 
+#include <string>
 #include <vector>
 
 #include "memory.hpp"
@@ -17,10 +18,28 @@ enum : int {
   kPolyPower,
 };
 
-const char* const kTriplesLabel = "input 7 (alpha_pairs)";
+constexpr auto kInputs = rows::Join(
+    rows::QueryLead<kNx, kN, kNeval>("the model's training points: x_encoded from ordoplexfit"),
+    rows::Rows({{"npairs", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2,
+                 "number of triples to use (ordoplexfit's npairs); 0 or less: f is 0"},
+                {"alpha_pairs", ArgKind::kArray, Triples<kNpairs>, FiniteRule::kPairCoefficients, 0,
+                 "at least 3*npairs values: triples (better index, worse index, coefficient) from ordoplexfit; "
+                 "indices 0-based, truncated toward zero, and each must select a column of x_training "
+                 "(ordoplexeval:badIndex)"}}),
+    rows::UnusedKernelScale(), rows::QueryEncoding<kNx, kDoEncoding>(), rows::QueryKernel());
+
+static_assert(rows::Named(kInputs, kX, "x_training", kEval, "x_eval", kNeval, "neval", kNx, "nx", kN, "ntraining",
+                          kNpairs, "npairs", kAlphaPairs, "alpha_pairs", kKernelScale, "kernelScale", kM, "M_encoding",
+                          kCenter, "x_center", kDoEncoding, "doEncoding", kKernel, "kernel", kKernelParam,
+                          "kernelParam", kPolyPower, "poly_power"));
+
+// How errors about the stored triples name them: "input 7 (alpha_pairs)".
+std::string TriplesLabel() { return InputLabel(kAlphaPairs, kInputs[kAlphaPairs].name); }
 
 // Every stored index must select a column of the training points.
-void CheckIndices(const CallArgs& a) { CheckPairIndices(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), kTriplesLabel); }
+void CheckIndices(const CallArgs& a) {
+  CheckPairIndices(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), TriplesLabel().c_str());
+}
 
 std::size_t Memory(const CallArgs& a) {
   return MemoryPlan()
@@ -32,7 +51,7 @@ std::size_t Memory(const CallArgs& a) {
 void Run(const CallArgs& a, OutputSink& out) {
   const QueryPreparation prep = rows::QueryEncodingOf<kDoEncoding, kM, kCenter>(a);
   const TrainedPairModel model{a.Array(kX), a.Int(kNx), a.Int(kN),
-                               ReadPairTerms(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), kTriplesLabel),
+                               ReadPairTerms(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), TriplesLabel().c_str()),
                                rows::KernelOf<kKernel, kKernelParam, kPolyPower>(a)};
   double* f = out.Matrix(0, 1, Count<kNeval>(a));
   EvaluatePairs(model, prep, a.Array(kEval), a.Int(kNeval), f);
@@ -41,16 +60,7 @@ void Run(const CallArgs& a, OutputSink& out) {
 Signature Make() {
   Signature s;
   s.function = "ordoplexeval";
-  s.inputs = rows::Join({
-      rows::QueryLead<kNx, kN, kNeval>("the model's training points: x_encoded from ordoplexfit"),
-      {{"npairs", ArgKind::kInteger, nullptr, FiniteRule::kNever, 2, "number of triples to use (ordoplexfit's npairs); 0 or less: f is 0"},
-       {"alpha_pairs", ArgKind::kArray, Triples<kNpairs>, FiniteRule::kPairCoefficients, 0,
-        "at least 3*npairs values: triples (better index, worse index, coefficient) from ordoplexfit; indices "
-        "0-based, truncated toward zero, and each must select a column of x_training (ordoplexeval:badIndex)"},
-       rows::UnusedKernelScale()},
-      rows::QueryEncoding<kNx, kDoEncoding>(),
-      rows::QueryKernel(),
-  });
+  s.inputs = rows::Table(kInputs);
   s.required = 14;
   s.outputs = {{"f", "1-by-neval: the model's value at each point; higher ranks better", false, Count<kNeval>}};
   s.shape = {kX, kNx, kN};

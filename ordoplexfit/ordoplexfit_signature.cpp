@@ -14,6 +14,26 @@ enum : int {
   kPolyPower,
 };
 
+constexpr auto kInputs = rows::Join(
+    rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column"),
+    rows::Rows({{"P_margins", ArgKind::kArray, Square<kN>, FiniteRule::kAlways, 0,
+                 "ntraining-by-ntraining: a nonzero entry (r, i) asks point i to score P_margins(r, i) above point r "
+                 "(negative and NaN entries count)"}}),
+    rows::Dimensions(),
+    rows::Rows({{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50,
+                 "number of single coordinate steps (not sweeps); 0 or less: none"},
+                {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kNever, 0,
+                 "read and not used (the margins come from P_margins)"},
+                {"C_bounds", ArgKind::kArray, Square<kN>, FiniteRule::kStatedBounds, 0,
+                 "ntraining-by-ntraining: entry (r, i) is the upper bound and the start value of the coefficient of "
+                 "constraint (r, i)"}}),
+    rows::KernelAndEncoding<kNx, kDoEncoding>(), rows::PolynomialKernel());
+
+static_assert(rows::Named(kInputs, kX, "x_training", kP, "P_margins", kNx, "nx", kN, "ntraining", kNiter, "niter",
+                          kEpsilon, "epsilon", kC, "C_bounds", kKernel, "kernel", kM, "M_encoding", kSigmaA, "sigma_A",
+                          kSigmaPow, "sigma_Pow", kCenter, "x_center", kDoEncoding, "doEncoding", kPolyOffset,
+                          "poly_offset", kPolyPower, "poly_power"));
+
 // The alpha_pairs output: room for a triple per pair of points.
 std::size_t ThreeSquares(const CallArgs& a) { return CheckedMul(3, Square<kN>(a)); }
 
@@ -44,20 +64,7 @@ void Run(const CallArgs& a, OutputSink& out) {
 Signature Make() {
   Signature s;
   s.function = "ordoplexfit";
-  s.inputs = rows::Join({
-      {rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column"),
-       {"P_margins", ArgKind::kArray, Square<kN>, FiniteRule::kAlways, 0,
-        "ntraining-by-ntraining: a nonzero entry (r, i) asks point i to score P_margins(r, i) above point r (negative "
-        "and NaN entries count)"}},
-      rows::Dimensions(),
-      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 50, "number of single coordinate steps (not sweeps); 0 or less: none"},
-       {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kNever, 0, "read and not used (the margins come from P_margins)"},
-       {"C_bounds", ArgKind::kArray, Square<kN>, FiniteRule::kStatedBounds, 0,
-        "ntraining-by-ntraining: entry (r, i) is the upper bound and the start value of the coefficient of "
-        "constraint (r, i)"}},
-      rows::KernelAndEncoding<kNx, kDoEncoding>(),
-      rows::PolynomialKernel(),
-  });
+  s.inputs = rows::Table(kInputs);
   s.required = 15;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},
                {"alpha_pairs", "3*ntraining^2-by-1: the first npairs triples are (better index, worse index, coefficient), indices "

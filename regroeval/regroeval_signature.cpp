@@ -14,6 +14,18 @@ enum : int {
   kX, kEval, kNeval, kNx, kN, kAlpha, kKernelScale, kM, kCenter, kDoEncoding, kBias, kKernel, kKernelParam, kPolyPower,
 };
 
+constexpr auto kInputs = rows::Join(
+    rows::QueryLead<kNx, kN, kNeval>("the model's training points: x_encoded from regrofit"),
+    rows::Rows({{"alpha", ArgKind::kArray, Count<kN>, FiniteRule::kAlways, 0, "ntraining coefficients from regrofit"}}),
+    rows::UnusedKernelScale(), rows::QueryEncoding<kNx, kDoEncoding>(),
+    rows::Rows({{"bias", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.5, "the constant term from regrofit"}}),
+    rows::QueryKernel());
+
+static_assert(rows::Named(kInputs, kX, "x_training", kEval, "x_eval", kNeval, "neval", kNx, "nx", kN, "ntraining",
+                          kAlpha, "alpha", kKernelScale, "kernelScale", kM, "M_encoding", kCenter, "x_center",
+                          kDoEncoding, "doEncoding", kBias, "bias", kKernel, "kernel", kKernelParam, "kernelParam",
+                          kPolyPower, "poly_power"));
+
 void Run(const CallArgs& a, OutputSink& out) {
   const QueryPreparation prep = rows::QueryEncodingOf<kDoEncoding, kM, kCenter>(a);
   double* f = out.Matrix(0, 1, Count<kNeval>(a));
@@ -25,14 +37,7 @@ void Run(const CallArgs& a, OutputSink& out) {
 Signature Make() {
   Signature s;
   s.function = "regroeval";
-  s.inputs = rows::Join({
-      rows::QueryLead<kNx, kN, kNeval>("the model's training points: x_encoded from regrofit"),
-      {{"alpha", ArgKind::kArray, Count<kN>, FiniteRule::kAlways, 0, "ntraining coefficients from regrofit"},
-       rows::UnusedKernelScale()},
-      rows::QueryEncoding<kNx, kDoEncoding>(),
-      {{"bias", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.5, "the constant term from regrofit"}},
-      rows::QueryKernel(),
-  });
+  s.inputs = rows::Table(kInputs);
   s.required = 14;
   s.outputs = {{"f", "1-by-neval: the model's prediction at each point", false, Count<kNeval>}};
   s.shape = {kX, kNx, kN};

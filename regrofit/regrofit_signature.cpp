@@ -14,6 +14,30 @@ enum : int {
   kPolyOffset, kPolyPower, kCacheSize,
 };
 
+constexpr auto kInputs = rows::Join(
+    rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column"),
+    rows::Rows({{"y_training", ArgKind::kArray, Count<kN>, FiniteRule::kAlways, 0, "ntraining targets, one per point"}}),
+    rows::Dimensions(),
+    rows::Rows({{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 100,
+                 "largest number of optimizer steps (0 or less: no step)"},
+                {"tolerance", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1e-3,
+                 "the optimizer stops once its violation gap is below this (e.g. 1e-3)"},
+                {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.1,
+                 "half-width of the tube within which deviations cost nothing"},
+                {"C_bounds", ArgKind::kArray, Count<kN>, FiniteRule::kBounds, 0,
+                 "ntraining bounds: alpha(i) lies in [-C_bounds(i), C_bounds(i)]"}}),
+    rows::KernelAndEncoding<kNx, kDoEncoding>(), rows::PolynomialKernel(),
+    rows::Rows({{"cacheSize", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 100,
+                 "optional: megabytes for the kernel matrix; above them, kernel columns are computed when needed and "
+                 "the most recently used kept (same results); 0, less or absent: the whole matrix while it takes at "
+                 "most half the free memory, else 100"}}));
+
+static_assert(rows::Named(kInputs, kX, "x_training", kY, "y_training", kNx, "nx", kN, "ntraining", kNiter, "niter",
+                          kTolerance, "tolerance", kEpsilon, "epsilon", kC, "C_bounds", kKernel, "kernel", kM,
+                          "M_encoding", kSigmaA, "sigma_A", kSigmaPow, "sigma_Pow", kCenter, "x_center", kDoEncoding,
+                          "doEncoding", kPolyOffset, "poly_offset", kPolyPower, "poly_power", kCacheSize,
+                          "cacheSize"));
+
 // The optional last input: megabytes for the Gram matrix (0, the default:
 // chosen from the memory the system can give).
 double CacheSizeOf(const CallArgs& a) { return a.inputs() > kCacheSize ? a.Scalar(kCacheSize) : 0.0; }
@@ -46,24 +70,7 @@ void Run(const CallArgs& a, OutputSink& out) {
 Signature Make() {
   Signature s;
   s.function = "regrofit";
-  s.inputs = rows::Join({
-      {rows::TrainingPoints<kNx, kN>("nx-by-ntraining points, one per column"),
-       {"y_training", ArgKind::kArray, Count<kN>, FiniteRule::kAlways, 0, "ntraining targets, one per point"}},
-      rows::Dimensions(),
-      {{"niter", ArgKind::kInteger, nullptr, FiniteRule::kNever, 100, "largest number of optimizer steps (0 or less: no step)"},
-       {"tolerance", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 1e-3,
-        "the optimizer stops once its violation gap is below this (e.g. 1e-3)"},
-       {"epsilon", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 0.1,
-        "half-width of the tube within which deviations cost nothing"},
-       {"C_bounds", ArgKind::kArray, Count<kN>, FiniteRule::kBounds, 0,
-        "ntraining bounds: alpha(i) lies in [-C_bounds(i), C_bounds(i)]"}},
-      rows::KernelAndEncoding<kNx, kDoEncoding>(),
-      rows::PolynomialKernel(),
-      {{"cacheSize", ArgKind::kScalar, nullptr, FiniteRule::kAlways, 100,
-        "optional: megabytes for the kernel matrix; above them, kernel columns are computed when needed and the "
-        "most recently used kept (same results); 0, less or absent: the whole matrix while it takes at most half the "
-        "free memory, else 100"}},
-  });
+  s.inputs = rows::Table(kInputs);
   s.required = 16;
   s.outputs = {{"x_encoded", "nx-by-ntraining training points as the kernel saw them", false, Points<kNx, kN>},
                {"alpha", "ntraining-by-1 coefficients (above-tube minus below-tube dual variable)", false, Count<kN>},
