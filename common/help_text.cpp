@@ -1,5 +1,7 @@
 #include "help_text.hpp"
 
+#include "named_form.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -92,6 +94,8 @@ std::vector<std::string> OutputNames(const Signature& form) {
   return names;
 }
 
+void Row(Lines& out, const std::string& name, const char* meaning, std::size_t column);
+
 // "[a, b] = name (x, y, z)" filled to the help's width, the inputs of a
 // continued line indented under the call.
 void Usage(Lines& out, const FunctionSpec& function, const Signature& form, std::size_t inputs) {
@@ -117,6 +121,41 @@ void UsageLines(Lines& out, const FunctionSpec& function) {
     for (std::size_t n = static_cast<std::size_t>(form.required); n <= form.inputs.size(); ++n)
       Usage(out, function, form, n);
   }
+  if (function.named != nullptr) {
+    out.push_back("");
+    out.push_back(kBody + NamedUsage(function));
+  }
+}
+
+// What the named form takes and gives, and the defaults of opts.
+void NamedSection(Lines& out, const FunctionSpec& function, bool python) {
+  if (function.named == nullptr) return;
+  const char* fields = python ? "keys" : "fields";
+  const std::string str = python ? "a dict" : "a struct";
+  out.push_back("");
+  std::string text;
+  if (function.named->evaluator) {
+    text = std::string("By name, ") + NamedUsage(function) + " takes the model (" + str +
+           ") that a learner's named form returns and the points x_eval, one per column; neval is their number, "
+           "and every other input is the model's " + fields + " of the same name (x_training is its x_encoded, "
+           "kernelParam its kernelScale or, for the polynomial kernel, its poly_offset). The values are those of "
+           "the first form, bit for bit. A model without a field this form reads is " + function.name +
+           ":badModel, as is one of another version; x_eval without nx rows is " + function.name + ":badSize.";
+    Fill(out, Words(text), kBody, kBody, kWidth - 1);
+    return;
+  }
+  text = std::string("By name, ") + NamedUsage(function) + " takes the inputs of the first form as the " +
+         fields + " of opts (" + str + "), each optional; the counts nx and ntraining are the size of " +
+         function.named->positional->inputs[function.named->positional->shape.points].name +
+         ". An unknown " + (python ? "key" : "field") + " is " + function.name +
+         ":unknownField. model holds the outputs above, the inputs its evaluator reads (kernel, poly_offset, "
+         "poly_power, doEncoding, M_encoding, x_center, doNormalization as the call used them) and version, the "
+         "layout of the model; the evaluator's named form reads it. The results are those of the first form with "
+         "the same values, bit for bit. Left out, an input takes:";
+  Fill(out, Words(text), kBody, kBody, kWidth - 1);
+  std::size_t column = 0;
+  for (const auto& field : NamedFields(function)) column = std::max(column, field.first.size() + 2);
+  for (const auto& field : NamedFields(function)) Row(out, field.first, field.second.c_str(), column);
 }
 
 // One row of the inputs or outputs: the name, then its meaning filled beside it.
@@ -198,12 +237,13 @@ void Tables(Lines& out, const FunctionSpec& function) {
 }
 
 // The text between the usage lines and the example.
-void Body(Lines& out, const FunctionSpec& function) {
+void Body(Lines& out, const FunctionSpec& function, bool python) {
   if (*function.help.about != '\0') {
     out.push_back("");
     Prose(out, function.help.about, kWidth);
   }
   Tables(out, function);
+  NamedSection(out, function, python);
   if (*function.help.notes != '\0') {
     out.push_back("");
     Prose(out, function.help.notes, kWidth);
@@ -227,7 +267,7 @@ std::string HelpFile(const FunctionSpec& function) {
   lines.push_back(" " + Upper(function.name) + "  " + function.help.summary);
   lines.push_back("");
   UsageLines(lines, function);
-  Body(lines, function);
+  Body(lines, function, false);
   if (*function.help.example != '\0') {
     lines.push_back("");
     lines.push_back(kBody + std::string("Example:"));
@@ -259,9 +299,25 @@ std::string PythonHelp(const FunctionSpec& function) {
     const std::string result = outputs.size() == 1 ? outputs[0] : "(" + Joined(outputs, 0, outputs.size()) + ")";
     lines.push_back(kBody + std::string(function.name) + "(" + shown + ") -> " + result);
   }
+  if (function.named != nullptr) {
+    const NamedForm& named = *function.named;
+    std::string call = function.name;
+    if (named.evaluator) {
+      call += "(model, x_eval)";
+    } else {
+      call += "(";
+      for (int i = 0; i < named.leading; ++i) call += std::string(named.positional->inputs[i].name) + ", ";
+      call += "opts) -> model";
+    }
+    if (named.evaluator) {
+      const auto& outputs = named.positional->outputs;
+      call += " -> " + std::string(outputs.size() == 1 ? outputs[0].name : "(...)");
+    }
+    lines.push_back(kBody + call);
+  }
   lines.push_back("");
   lines.push_back(kBody + std::string(function.help.summary));
-  Body(lines, function);
+  Body(lines, function, true);
   if (*function.help.seeAlso != '\0') {
     lines.push_back("");
     lines.push_back(kBody + std::string("See also ") + Lower(function.help.seeAlso) + ".");

@@ -7,6 +7,8 @@
 %   f = ordoeval (x_training, x_eval, nx, ntraining, alpha, kernelScale,
 %       M_encoding, x_center, doEncoding)
 %
+%   f = ordoeval (model, x_eval)
+%
 %   Returns f(z) = sum_j alpha(j) * (k(z, x_j) - k(z, x_j+1)) for each query
 %   point z; a higher value ranks the point better. Pass ORDOFIT's x_encoded as
 %   x_training, its alpha, its kernelScale as kernelParam (Gaussian kernel; for
@@ -52,6 +54,15 @@
 %                      ranks better
 %     f                (one-point form) the model's value at the point; higher
 %                      ranks better
+%
+%   By name, f = ordoeval (model, x_eval) takes the model (a struct) that a
+%   learner's named form returns and the points x_eval, one per column; neval
+%   is their number, and every other input is the model's fields of the same
+%   name (x_training is its x_encoded, kernelParam its kernelScale or, for the
+%   polynomial kernel, its poly_offset). The values are those of the first
+%   form, bit for bit. A model without a field this form reads is
+%   ordoeval:badModel, as is one of another version; x_eval without nx rows is
+%   ordoeval:badSize.
 %
 %   A call whose x_training is not nx-by-ntraining returns no output.
 %

@@ -118,10 +118,11 @@ Signature MakePoint() {
 const FunctionSpec& OrdoevalFunction() {
   static const Signature matrixForm = MakeMatrix();
   static const Signature pointForm = MakePoint();
+  static const NamedForm named{&matrixForm, true, 0, {}};
   static const FunctionSpec function{
       "ordoeval",
       {&matrixForm, &pointForm},
-      "16 inputs (matrix of points) or 9 inputs (one point)",
+      "16 inputs (matrix of points), 9 inputs (one point), or a model struct and x_eval",
       {"Evaluate a ranking model trained by ORDOFIT.",
        "Returns f(z) = sum_j alpha(j) * (k(z, x_j) - k(z, x_j+1)) for each query point z; a higher value ranks the "
        "point better. Pass ORDOFIT's x_encoded as x_training, its alpha, its kernelScale as kernelParam (Gaussian "
@@ -139,7 +140,8 @@ const FunctionSpec& OrdoevalFunction() {
        "f = ordoeval (xe, candidates, columns (candidates), nx, n, alpha, ks, ...\n"
        "              eye (nx), zeros (nx, 1), 1, 0, ks, 1, 0, 0, 0);\n"
        "[~, best_first] = sort (f, 'descend');",
-       "ORDOFIT, ORDERLOSS"}};
+       "ORDOFIT, ORDERLOSS"},
+      &named};
   return function;
 }
 

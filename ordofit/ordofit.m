@@ -12,6 +12,8 @@
 %       niter, epsilon, C_bounds, kernel, M_encoding, sigma_A, sigma_Pow,
 %       x_center, doEncoding, verbose, seed)
 %
+%   model = ordofit (x_training, opts)
+%
 %   The model f(x) = sum_p alpha(p) * (k(x_p, x) - k(x_p+1, x)) scores every
 %   training point at least epsilon above the next one (as far as the bounds
 %   allow); evaluate it with ORDOEVAL.
@@ -61,6 +63,27 @@
 %     x_max            per-coordinate upper bounds of the rescaling (zeros when
 %                      off)
 %
+%   By name, model = ordofit (x_training, opts) takes the inputs of the first
+%   form as the fields of opts (a struct), each optional; the counts nx and
+%   ntraining are the size of x_training. An unknown field is
+%   ordofit:unknownField. model holds the outputs above, the inputs its
+%   evaluator reads (kernel, poly_offset, poly_power, doEncoding, M_encoding,
+%   x_center, doNormalization as the call used them) and version, the layout of
+%   the model; the evaluator's named form reads it. The results are those of
+%   the first form with the same values, bit for bit. Left out, an input takes:
+%     niter            1000000
+%     epsilon          1
+%     C_bounds         1000000 each
+%     kernel           0; also 'gaussian' (0) or 'polynomial' (1)
+%     M_encoding       none: no encoding (with doEncoding 1, the identity)
+%     sigma_A          1
+%     sigma_Pow        1
+%     x_center         0 each
+%     doEncoding       1 when M_encoding is given, else 0
+%     poly_offset      1
+%     poly_power       2
+%     doNormalization  0
+%
 %   When x_training does not have nx rows and ntraining columns, no output is
 %   returned (the compact form prints a message).
 %
@@ -79,6 +102,9 @@
 %                                eye (2), 1, 1, zeros (2, 1), 1, 0, 1, 0);
 %     f = ordoeval (xe, x, 20, 2, 20, alpha, ks, eye (2), zeros (2, 1), 1, ...
 %                   0, ks, 1, 0, 0, 0);     % decreasing from best to worst
+%     C = 1e3 * ones (19, 1);
+%     model = ordofit (x, struct ('niter', 20000, 'C_bounds', C));
+%     isequal (ordoeval (model, x), f)     % the same model by name
 %
 %   See also ORDOEVAL, ORDERLOSS.
 %

@@ -167,10 +167,13 @@ Signature MakeCompact() {
 const FunctionSpec& OrdofitFunction() {
   static const Signature full = MakeFull();
   static const Signature compact = MakeCompact();
+  static const NamedForm named{&full, false, 1,
+                               {{"niter", 1e6}, {"epsilon", 1}, {"C_bounds", 1e6}, {"kernel", 0}, {"sigma_A", 1}, {"sigma_Pow", 1}, {"x_center", 0}, {"poly_offset", 1}, {"poly_power", 2},
+                                {"doNormalization", 0}}};
   static const FunctionSpec function{
       "ordofit",
       {&full, &compact},
-      "15 inputs (full form), or 13 or 14 inputs (compact form, 14 with a seed)",
+      "15 inputs (full form), 13 or 14 inputs (compact form, 14 with a seed), or x_training and a struct opts",
       {"Train a pairwise ranking model on points given best first.",
        "The model f(x) = sum_p alpha(p) * (k(x_p, x) - k(x_p+1, x)) scores every training point at least epsilon "
        "above the next one (as far as the bounds allow); evaluate it with ORDOEVAL.",
@@ -187,8 +190,12 @@ const FunctionSpec& OrdofitFunction() {
        "[xe, alpha, ks] = ordofit (x, 2, 20, 20000, 1, 1e3 * ones (19, 1), 0, ...\n"
        "                           eye (2), 1, 1, zeros (2, 1), 1, 0, 1, 0);\n"
        "f = ordoeval (xe, x, 20, 2, 20, alpha, ks, eye (2), zeros (2, 1), 1, ...\n"
-       "              0, ks, 1, 0, 0, 0);     % decreasing from best to worst",
-       "ORDOEVAL, ORDERLOSS"}};
+       "              0, ks, 1, 0, 0, 0);     % decreasing from best to worst\n"
+       "C = 1e3 * ones (19, 1);\n"
+       "model = ordofit (x, struct ('niter', 20000, 'C_bounds', C));\n"
+       "isequal (ordoeval (model, x), f)     % the same model by name",
+       "ORDOEVAL, ORDERLOSS"},
+      &named};
   return function;
 }
 

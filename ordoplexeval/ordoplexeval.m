@@ -4,6 +4,8 @@
 %       alpha_pairs, kernelScale, M_encoding, x_center, doEncoding, kernel,
 %       kernelParam, poly_power)
 %
+%   f = ordoplexeval (model, x_eval)
+%
 %   Returns, for each of the first neval columns z of x_eval,
 %       f(z) = sum over t < npairs of (k(z, x_better_t) - k(z, x_worse_t)) *
 %              alpha_t
@@ -43,6 +45,15 @@
 %   Output:
 %     f            1-by-neval: the model's value at each point; higher ranks
 %                  better
+%
+%   By name, f = ordoplexeval (model, x_eval) takes the model (a struct) that a
+%   learner's named form returns and the points x_eval, one per column; neval
+%   is their number, and every other input is the model's fields of the same
+%   name (x_training is its x_encoded, kernelParam its kernelScale or, for the
+%   polynomial kernel, its poly_offset). The values are those of the first
+%   form, bit for bit. A model without a field this form reads is
+%   ordoplexeval:badModel, as is one of another version; x_eval without nx rows
+%   is ordoplexeval:badSize.
 %
 %   A call whose x_training is not nx-by-ntraining returns no output.
 %

@@ -75,10 +75,11 @@ Signature Make() {
 
 const FunctionSpec& OrdoplexevalFunction() {
   static const Signature sig = Make();
+  static const NamedForm named{&sig, true, 0, {}};
   static const FunctionSpec function{
       "ordoplexeval",
       {&sig},
-      "14 inputs",
+      "14 inputs, or a model struct and x_eval",
       {"Evaluate a structured kernel ranking model from ORDOPLEXFIT.",
        "Returns, for each of the first neval columns z of x_eval,\n"
        "    f(z) = sum over t < npairs of (k(z, x_better_t) - k(z, x_worse_t)) *\n"
@@ -97,7 +98,8 @@ const FunctionSpec& OrdoplexevalFunction() {
        "[xe, ap, ks, np] = ordoplexfit (x, P, 1, 4, 100, 0, 10 * ones (4), ...\n"
        "                                0, 1, 1, 1, 0, 1, 0, 0);\n"
        "f = ordoplexeval (xe, [0.5 2.5], 2, 1, 4, np, ap, ks, 1, 0, 1, 0, ks, 0)",
-       "ORDOPLEXFIT, ORDOEVAL"}};
+       "ORDOPLEXFIT, ORDOEVAL"},
+      &named};
   return function;
 }
 

@@ -4,6 +4,8 @@
 %       P_margins, nx, ntraining, niter, epsilon, C_bounds, kernel, M_encoding,
 %       sigma_A, sigma_Pow, x_center, doEncoding, poly_offset, poly_power)
 %
+%   model = ordoplexfit (x_training, P_margins, opts)
+%
 %   Every nonzero entry (r, i) of P_margins is one constraint: training point i
 %   must score at least P_margins(r, i) above training point r. The model is
 %       f(x) = sum over t of alpha_t * (k(x, x_better_t) - k(x, x_worse_t))
@@ -44,6 +46,26 @@
 %     kernelScale  2*sigma^2, the Gaussian divisor (pass it as kernelParam)
 %     npairs       the number of triples (nonzero entries of P_margins)
 %
+%   By name, model = ordoplexfit (x_training, P_margins, opts) takes the inputs
+%   of the first form as the fields of opts (a struct), each optional; the
+%   counts nx and ntraining are the size of x_training. An unknown field is
+%   ordoplexfit:unknownField. model holds the outputs above, the inputs its
+%   evaluator reads (kernel, poly_offset, poly_power, doEncoding, M_encoding,
+%   x_center, doNormalization as the call used them) and version, the layout of
+%   the model; the evaluator's named form reads it. The results are those of
+%   the first form with the same values, bit for bit. Left out, an input takes:
+%     niter        1000000
+%     epsilon      0
+%     C_bounds     1000000 each
+%     kernel       0; also 'gaussian' (0) or 'polynomial' (1)
+%     M_encoding   none: no encoding (with doEncoding 1, the identity)
+%     sigma_A      1
+%     sigma_Pow    1
+%     x_center     0 each
+%     doEncoding   1 when M_encoding is given, else 0
+%     poly_offset  1
+%     poly_power   2
+%
 %   A call whose x_training is not nx-by-ntraining returns no output.
 %
 %   Training points, the stated margins (every nonzero entry of P_margins, NaN
@@ -63,6 +85,8 @@
 %                                     1, 0, 0);
 %     f = ordoplexeval (xe, x, 4, 1, 4, np, ap, ks, 1, 0, 1, 0, ks, 0)
 %     % f(1) > f(2) and f(3) > f(4)
+%     model = ordoplexfit (x, P, struct ('niter', 100, 'C_bounds', C));
+%     isequal (ordoplexeval (model, x), f)  % the same model by name
 %
 %   See also ORDOPLEXEVAL, ORDOFIT.
 %

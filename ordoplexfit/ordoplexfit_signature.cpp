@@ -84,10 +84,12 @@ Signature Make() {
 
 const FunctionSpec& OrdoplexfitFunction() {
   static const Signature sig = Make();
+  static const NamedForm named{&sig, false, 2,
+                               {{"niter", 1e6}, {"epsilon", 0}, {"C_bounds", 1e6}, {"kernel", 0}, {"sigma_A", 1}, {"sigma_Pow", 1}, {"x_center", 0}, {"poly_offset", 1}, {"poly_power", 2}}};
   static const FunctionSpec function{
       "ordoplexfit",
       {&sig},
-      "15 inputs",
+      "15 inputs, or x_training, P_margins and a struct opts",
       {"Train a structured ranking model from stated pair constraints.",
        "Every nonzero entry (r, i) of P_margins is one constraint: training point i must score at least "
        "P_margins(r, i) above training point r. The model is\n"
@@ -107,8 +109,11 @@ const FunctionSpec& OrdoplexfitFunction() {
        "[xe, ap, ks, np] = ordoplexfit (x, P, 1, 4, 100, 0, C, 0, 1, 1, 1, 0, ...\n"
        "                                1, 0, 0);\n"
        "f = ordoplexeval (xe, x, 4, 1, 4, np, ap, ks, 1, 0, 1, 0, ks, 0)\n"
-       "% f(1) > f(2) and f(3) > f(4)",
-       "ORDOPLEXEVAL, ORDOFIT"}};
+       "% f(1) > f(2) and f(3) > f(4)\n"
+       "model = ordoplexfit (x, P, struct ('niter', 100, 'C_bounds', C));\n"
+       "isequal (ordoplexeval (model, x), f)  % the same model by name",
+       "ORDOPLEXEVAL, ORDOFIT"},
+      &named};
   return function;
 }
 

@@ -4,6 +4,8 @@
 %       kernelScale, M_encoding, x_center, doEncoding, bias, kernel,
 %       kernelParam, poly_power)
 %
+%   f = regroeval (model, x_eval)
+%
 %   Returns the 1-by-neval row f(i) = bias + sum over j with alpha(j) ~= 0 of
 %   k(z_i, x_training(:,j)) * alpha(j), where z_i is column i of x_eval,
 %   encoded as M_encoding' * (x - x_center) when doEncoding is 1. Terms whose
@@ -37,6 +39,15 @@
 %
 %   Output:
 %     f            1-by-neval: the model's prediction at each point
+%
+%   By name, f = regroeval (model, x_eval) takes the model (a struct) that a
+%   learner's named form returns and the points x_eval, one per column; neval
+%   is their number, and every other input is the model's fields of the same
+%   name (x_training is its x_encoded, kernelParam its kernelScale or, for the
+%   polynomial kernel, its poly_offset). The values are those of the first
+%   form, bit for bit. A model without a field this form reads is
+%   regroeval:badModel, as is one of another version; x_eval without nx rows is
+%   regroeval:badSize.
 %
 %   A call whose x_training is not nx-by-ntraining returns no output. Bad input
 %   raises an error with an identifier regroeval:<reason>.

@@ -51,10 +51,11 @@ Signature Make() {
 
 const FunctionSpec& RegroevalFunction() {
   static const Signature sig = Make();
+  static const NamedForm named{&sig, true, 0, {}};
   static const FunctionSpec function{
       "regroeval",
       {&sig},
-      "14 inputs",
+      "14 inputs, or a model struct and x_eval",
       {"Evaluate a support vector regression model from REGROFIT.",
        "Returns the 1-by-neval row f(i) = bias + sum over j with alpha(j) ~= 0 of k(z_i, x_training(:,j)) * "
        "alpha(j), where z_i is column i of x_eval, encoded as M_encoding' * (x - x_center) when doEncoding is 1. "
@@ -73,7 +74,8 @@ const FunctionSpec& RegroevalFunction() {
        "                               10*ones(n,1), 0, 1, 1, 1, 0, 0, 0, 0);\n"
        "xq = linspace (0, 2*pi, 7);\n"
        "f = regroeval (xe, xq, numel (xq), 1, n, alpha, ks, 1, 0, 0, b, 0, ks, 0)",
-       "REGROFIT"}};
+       "REGROFIT"},
+      &named};
   return function;
 }
 

@@ -8,6 +8,8 @@
 %       sigma_A, sigma_Pow, x_center, doEncoding, poly_offset, poly_power,
 %       cacheSize)
 %
+%   model = regrofit (x_training, y_training, opts)
+%
 %   Learns f(x) = bias + sum_i alpha(i) * k(x_encoded(:,i), x) so that f
 %   follows the targets to within epsilon wherever the bounds C_bounds allow.
 %   The dual problem is solved by steps on the most violating pair of variables
@@ -50,6 +52,28 @@
 %     kernelScale  2*sigma^2, the Gaussian divisor (pass it as kernelParam)
 %     bias         the constant term of the model
 %
+%   By name, model = regrofit (x_training, y_training, opts) takes the inputs
+%   of the first form as the fields of opts (a struct), each optional; the
+%   counts nx and ntraining are the size of x_training. An unknown field is
+%   regrofit:unknownField. model holds the outputs above, the inputs its
+%   evaluator reads (kernel, poly_offset, poly_power, doEncoding, M_encoding,
+%   x_center, doNormalization as the call used them) and version, the layout of
+%   the model; the evaluator's named form reads it. The results are those of
+%   the first form with the same values, bit for bit. Left out, an input takes:
+%     niter        1000000
+%     tolerance    0.001
+%     epsilon      0.10000000000000001
+%     C_bounds     1 each
+%     kernel       0; also 'gaussian' (0) or 'polynomial' (1)
+%     M_encoding   none: no encoding (with doEncoding 1, the identity)
+%     sigma_A      1
+%     sigma_Pow    1
+%     x_center     0 each
+%     doEncoding   1 when M_encoding is given, else 0
+%     poly_offset  1
+%     poly_power   2
+%     cacheSize    0
+%
 %   A call whose x_training is not nx-by-ntraining returns no outputs. Bad
 %   input raises an error with an identifier regrofit:<reason>.
 %
@@ -66,6 +90,9 @@
 %                                    10*ones(n,1), 0, 1, 1, 1, 0, 0, 0, 0);
 %     xq = linspace (0, 2*pi, 7);
 %     f = regroeval (xe, xq, numel (xq), 1, n, alpha, ks, 1, 0, 0, b, 0, ks, 0)
+%     model = regrofit (x, y, struct ('niter', 10000, 'epsilon', 0.05, ...
+%                                     'C_bounds', 10*ones(n,1)));
+%     isequal (regroeval (model, xq), f)   % the same model by name
 %
 %   See also REGROEVAL.
 %

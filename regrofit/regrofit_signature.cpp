@@ -87,10 +87,13 @@ Signature Make() {
 
 const FunctionSpec& RegrofitFunction() {
   static const Signature sig = Make();
+  static const NamedForm named{&sig, false, 2,
+                               {{"niter", 1e6}, {"tolerance", 1e-3}, {"epsilon", 0.1}, {"C_bounds", 1}, {"kernel", 0}, {"sigma_A", 1}, {"sigma_Pow", 1}, {"x_center", 0}, {"poly_offset", 1}, {"poly_power", 2},
+                                {"cacheSize", 0}}};
   static const FunctionSpec function{
       "regrofit",
       {&sig},
-      "16 inputs (17 with cacheSize)",
+      "16 inputs (17 with cacheSize), or x_training, y_training and a struct opts",
       {"Train an epsilon-insensitive support vector regression model.",
        "Learns f(x) = bias + sum_i alpha(i) * k(x_encoded(:,i), x) so that f follows the targets to within epsilon "
        "wherever the bounds C_bounds allow. The dual problem is solved by steps on the most violating pair of "
@@ -108,8 +111,12 @@ const FunctionSpec& RegrofitFunction() {
        "[xe, alpha, ks, b] = regrofit (x, y, 1, n, 10000, 1e-3, 0.05, ...\n"
        "                               10*ones(n,1), 0, 1, 1, 1, 0, 0, 0, 0);\n"
        "xq = linspace (0, 2*pi, 7);\n"
-       "f = regroeval (xe, xq, numel (xq), 1, n, alpha, ks, 1, 0, 0, b, 0, ks, 0)",
-       "REGROEVAL"}};
+       "f = regroeval (xe, xq, numel (xq), 1, n, alpha, ks, 1, 0, 0, b, 0, ks, 0)\n"
+       "model = regrofit (x, y, struct ('niter', 10000, 'epsilon', 0.05, ...\n"
+       "                                'C_bounds', 10*ones(n,1)));\n"
+       "isequal (regroeval (model, xq), f)   % the same model by name",
+       "REGROEVAL"},
+      &named};
   return function;
 }
 

@@ -197,5 +197,5 @@ def test_docstrings_carry_the_text_of_the_octave_help_files():
         body = " ".join(" ".join(lines[start:end]).split())
         doc = getattr(ordo, name).__doc__ if name != "ordo_version" else _ordo.help(name)
         assert body and body in " ".join(doc.split()), name
-        forms = entry["forms"]
-        assert doc.count(name + "(") == len(forms), name
+        # One call line per argument list, and one for the named form.
+        assert doc.count(name + "(") == len(entry["forms"]) + (entry["named"] is not None), name

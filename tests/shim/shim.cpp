@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -53,6 +54,21 @@ const char* mxGetClassName(const mxArray* a) {
     default: return "double";
   }
 }
+bool mxIsStruct(const mxArray* a) { return a->kind == shim::Kind::kStruct; }
+bool mxIsChar(const mxArray* a) { return a->kind == shim::Kind::kChar; }
+int mxGetNumberOfFields(const mxArray* a) { return static_cast<int>(a->fields.size()); }
+const char* mxGetFieldNameByNumber(const mxArray* a, int n) { return a->fields.at(n).first.c_str(); }
+mxArray* mxGetFieldByNumber(const mxArray* a, mwIndex index, int n) {
+  if (index != 0) throw std::logic_error("the stand-in host has 1-by-1 structs only");
+  return a->fields.at(n).second;
+}
+char* mxArrayToString(const mxArray* a) {
+  if (a->kind != shim::Kind::kChar) return nullptr;
+  char* text = static_cast<char*>(std::malloc(a->text.size() + 1));
+  std::memcpy(text, a->text.c_str(), a->text.size() + 1);
+  return text;
+}
+void mxFree(void* p) { std::free(p); }
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity) {
   auto* a = new mxArray_tag;
   a->rows = m;

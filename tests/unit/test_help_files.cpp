@@ -12,6 +12,7 @@
 #include "catalog.hpp"
 #include "help_files.hpp"
 #include "help_text.hpp"
+#include "named_form.hpp"
 
 namespace {
 
@@ -83,8 +84,17 @@ TEST(HelpFiles, UsageLinesListTheTablesInputsInOrder) {
       for (const auto& line : usage) shown = shown || line == Names(*form, static_cast<int>(form->inputs.size()));
       EXPECT_TRUE(shown) << function->name << ": no usage line lists the " << form->inputs.size() << " inputs";
     }
+    // The named form's usage line, "model = fn (x_training, opts)".
+    std::vector<std::vector<std::string>> named;
+    if (function->named != nullptr) {
+      named = UsageLines(ordo::NamedUsage(*function), function->name);
+      ASSERT_EQ(named.size(), 1u) << function->name;
+      bool shown = false;
+      for (const auto& line : usage) shown = shown || line == named[0];
+      EXPECT_TRUE(shown) << function->name << ": no usage line of the named form";
+    }
     for (const auto& line : usage) {
-      bool matches = false;
+      bool matches = !named.empty() && line == named[0];
       for (const ordo::Signature* form : function->forms)
         for (int n = form->required; n <= static_cast<int>(form->inputs.size()); ++n)
           matches = matches || line == Names(*form, n);
