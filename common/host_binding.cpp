@@ -210,14 +210,19 @@ bool HostStopRequested(void*) { return mexShimStopRequested(); }
 void AcknowledgeHostStop() { mexShimAcknowledgeStop(); }
 #endif
 
+void GatewayFailure::Record(const char* function, const CallFailure& failure) {
+  switch (failure.kind) {
+    case CallFailure::kInterrupted: RecordInterrupted(function); break;
+    case CallFailure::kInput: Record(function, failure.mnemonic.c_str(), failure.message.c_str()); break;
+    default:
+      std::snprintf(id_, sizeof id_, "%s:outOfMemory", function);
+      std::snprintf(message_, sizeof message_, "%s", failure.memory);
+  }
+}
+
 void GatewayFailure::Record(const char* function, const char* mnemonic, const char* message) {
   std::snprintf(id_, sizeof id_, "%s:%s", function, mnemonic);
   std::snprintf(message_, sizeof message_, "%s", message);
-}
-
-void GatewayFailure::RecordOutOfMemory(const char* function, std::size_t bytes, std::size_t available) {
-  std::snprintf(id_, sizeof id_, "%s:outOfMemory", function);
-  FormatOutOfMemory(message_, sizeof message_, bytes, available);
 }
 
 void GatewayFailure::RecordInterrupted(const char* function) {

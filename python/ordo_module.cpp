@@ -68,13 +68,6 @@ PyObject* TypeFor(const std::string& mnemonic) {
   return PyExc_ValueError;
 }
 
-// A failure of the core, kept while the GIL is released and raised after.
-struct Failure {
-  enum Kind { kNone, kInput, kMemory, kInterrupted } kind = kNone;
-  std::string mnemonic, message;
-  char memory[512] = {};
-};
-
 // ---------------------------------------------------------------- the GIL
 
 // At interpreter exit, Python ends a daemon thread that asks for the GIL
@@ -546,33 +539,21 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
   stop.next = std::chrono::steady_clock::now() + kSignalInterval;
 
   PySink sink(byName && !named->evaluator ? 1 : sig.outputs.size());
-  Failure failure;
+  // A failure of the core, kept while the GIL is released and raised after.
+  CallFailure failure;
   bool shaped = false;
   std::exception_ptr unexpected;
   WithoutGil([&]() noexcept {
     try {
-      const StopScope scope(PythonStopRequested, &stop);
-      if (byName) {
-        RunNamed(function, raw, sink);
-        shaped = true;
-      } else {
-        shaped = RunCall(sig, raw, sink);
-      }
-    } catch (const Interrupted&) {
-      failure.kind = Failure::kInterrupted;
-    } catch (const InputError& e) {
-      failure.kind = Failure::kInput;
-      failure.mnemonic = e.mnemonic();
-      failure.message = e.what();
-    } catch (const OutOfMemory& e) {
-      failure.kind = Failure::kMemory;
-      FormatOutOfMemory(failure.memory, sizeof failure.memory, e.bytes(), e.available());
-    } catch (const std::bad_alloc&) {
-      failure.kind = Failure::kMemory;
-      FormatOutOfMemory(failure.memory, sizeof failure.memory, 0, 0);
-    } catch (const std::length_error&) {
-      failure.kind = Failure::kMemory;
-      FormatOutOfMemory(failure.memory, sizeof failure.memory, 0, 0);
+      failure = Guarded([&] {
+        const StopScope scope(PythonStopRequested, &stop);
+        if (byName) {
+          RunNamed(function, raw, sink);
+          shaped = true;
+        } else {
+          shaped = RunCall(sig, raw, sink);
+        }
+      });
     } catch (...) {
       unexpected = std::current_exception();
     }
@@ -585,10 +566,10 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
   }
   if (unexpected) std::rethrow_exception(unexpected);
   switch (failure.kind) {
-    case Failure::kInterrupted:
+    case CallFailure::kInterrupted:
       Raise(PyExc_KeyboardInterrupt, name, "interrupted", "interrupted by the user; nothing was returned");
-    case Failure::kInput: Raise(TypeFor(failure.mnemonic), name, failure.mnemonic, failure.message);
-    case Failure::kMemory: Raise(PyExc_MemoryError, name, "outOfMemory", failure.memory);
+    case CallFailure::kInput: Raise(TypeFor(failure.mnemonic), name, failure.mnemonic, failure.message);
+    case CallFailure::kOutOfMemory: Raise(PyExc_MemoryError, name, "outOfMemory", failure.memory);
     default: break;
   }
   if (!shaped) Raise(PyExc_ValueError, name, "shape", ShapeMessage(sig, raw));
