@@ -41,7 +41,7 @@ if ~exist(outdir, 'dir')
   mkdir(outdir);
 end
 
-flags = '-O3 -std=c++17 -pthread -ffp-contract=off -fno-fast-math';
+flags = list.flags;
 in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 % ordo_version reports the version and the flags from a header written here.
 config_dir = tempname();
@@ -99,6 +99,7 @@ end
 function list = read_sources(root)
 % The entries of sources.txt: common and binding sources, and each compiled
 % function with its core sources (full paths).
+list.flags = '';
 list.common = {};
 list.binding = {};
 list.functions = {};
@@ -116,6 +117,8 @@ for i = 1:numel(lines)
     files = {files};
   end
   switch words{1}
+    case 'flags'
+      list.flags = strjoin(words(2:end), ' ');
     case 'common'
       list.common = [list.common, files];
     case 'binding'
