@@ -161,6 +161,29 @@ bool StopPending() { return g_pollsBeforeStop >= 0; }
 
 std::shared_ptr<mxArray> Scalar(double value) { return Make(Kind::kDouble, 1, 1, {value}); }
 
+std::shared_ptr<mxArray> Text(const std::string& text) {
+  return std::shared_ptr<mxArray>(mxCreateString(text.c_str()), mxDestroyArray);
+}
+
+std::shared_ptr<mxArray> Struct(const std::vector<std::pair<std::string, std::shared_ptr<mxArray>>>& fields) {
+  auto a = std::make_shared<mxArray_tag>();
+  a->kind = Kind::kStruct;
+  a->rows = a->cols = 1;
+  for (const auto& field : fields) {
+    if (field.second->kind == Kind::kStruct) throw std::logic_error("the stand-in host nests no structs");
+    a->fields.emplace_back(field.first, new mxArray_tag(*field.second));
+  }
+  return a;
+}
+
+std::vector<double> Call::Values(std::size_t slot, const std::string& field) const {
+  const mxArray* a = outputs.at(slot).get();
+  if (a == nullptr || a->kind != Kind::kStruct) throw std::logic_error("no struct in this slot");
+  for (const auto& f : a->fields)
+    if (f.first == field && f.second != nullptr) return f.second->real;
+  throw std::logic_error("no field named " + field);
+}
+
 std::vector<double> Call::Values(std::size_t slot) const {
   const mxArray* a = outputs.at(slot).get();
   if (a == nullptr) throw std::logic_error("no output in this slot");
