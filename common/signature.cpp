@@ -21,6 +21,10 @@ double* OutputSink::Field(int, const char*, std::size_t, std::size_t, bool) {
   throw std::logic_error("this host holds no struct of matrices");
 }
 
+std::string CallArgs::Label(int index) const {
+  return labels_ != nullptr ? (*labels_)[index] : InputLabel(index, table_[index].name);
+}
+
 const double* CallArgs::Array(int index) const { return Length(index) > 0 ? raw_[index].data : nullptr; }
 
 std::size_t CallArgs::Length(int index) const {
@@ -121,7 +125,7 @@ bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& o
   const int n = static_cast<int>(values.size());
   const auto label = [&](int i) { return labels != nullptr ? (*labels)[i] : InputLabel(i, sig.inputs[i].name); };
   for (int i = 0; i < n; ++i) ReadInput(sig.inputs[i], label(i), values[i]);
-  const CallArgs args(sig.inputs, values);
+  const CallArgs args(sig.inputs, values, labels);
 
   if (sig.trace != nullptr) sig.trace(args, out);
   if (sig.shape.points >= 0 && !ShapeMatches(sig.shape, args)) {

@@ -77,7 +77,9 @@ struct RawArg {
 // The validated inputs of one call, by position (0-based).
 class CallArgs {
  public:
-  CallArgs(const std::vector<ArgSpec>& table, const std::vector<RawArg>& raw) : table_(table), raw_(raw) {}
+  CallArgs(const std::vector<ArgSpec>& table, const std::vector<RawArg>& raw,
+           const std::vector<std::string>* labels = nullptr)
+      : table_(table), raw_(raw), labels_(labels) {}
   int Int(int index) const { return static_cast<int>(raw_[index].value); }
   double Scalar(int index) const { return raw_[index].value; }
   // The data of an array input; null when the call does not read it (length 0).
@@ -87,10 +89,14 @@ class CallArgs {
   std::size_t Columns(int index) const { return raw_[index].cols; }
   int inputs() const { return static_cast<int>(raw_.size()); }
   const ArgSpec& Input(int index) const { return table_[index]; }
+  // How errors name input `index`: InputLabel, or the call's own label (a
+  // named call's "opts.C_bounds").
+  std::string Label(int index) const;
 
  private:
   const std::vector<ArgSpec>& table_;
   const std::vector<RawArg>& raw_;
+  const std::vector<std::string>* labels_;
 };
 
 // Where a call puts its results and its console text. Matrices come back

@@ -33,12 +33,9 @@ static_assert(rows::Named(kInputs, kX, "x_training", kEval, "x_eval", kNeval, "n
                           kCenter, "x_center", kDoEncoding, "doEncoding", kKernel, "kernel", kKernelParam,
                           "kernelParam", kPolyPower, "poly_power"));
 
-// How errors about the stored triples name them: "input 7 (alpha_pairs)".
-std::string TriplesLabel() { return InputLabel(kAlphaPairs, kInputs[kAlphaPairs].name); }
-
 // Every stored index must select a column of the training points.
 void CheckIndices(const CallArgs& a) {
-  CheckPairIndices(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), TriplesLabel().c_str());
+  CheckPairIndices(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), a.Label(kAlphaPairs).c_str());
 }
 
 std::size_t Memory(const CallArgs& a) {
@@ -51,7 +48,7 @@ std::size_t Memory(const CallArgs& a) {
 void Run(const CallArgs& a, OutputSink& out) {
   const QueryPreparation prep = rows::QueryEncodingOf<kDoEncoding, kM, kCenter>(a);
   const TrainedPairModel model{a.Array(kX), a.Int(kNx), a.Int(kN),
-                               ReadPairTerms(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), TriplesLabel().c_str()),
+                               ReadPairTerms(a.Array(kAlphaPairs), a.Int(kNpairs), a.Int(kN), a.Label(kAlphaPairs).c_str()),
                                rows::KernelOf<kKernel, kKernelParam, kPolyPower>(a)};
   double* f = out.Matrix(0, 1, Count<kNeval>(a));
   EvaluatePairs(model, prep, a.Array(kEval), a.Int(kNeval), f);

@@ -93,4 +93,16 @@
 %!   assert (err.identifier, 'ordofit:badBound');
 %!   assert (! isempty (strfind (err.message, 'opts.C_bounds')));
 %! end
+%!test
+%! ## A stored index out of range names the model's field.
+%! P = zeros (12);  P(2, 1) = 1;
+%! m = ordoplexfit (x, P, struct ('niter', 10));
+%! m.alpha_pairs(1) = 40;
+%! try
+%!   ordoplexeval (m, z);
+%!   error ('no error');
+%! catch err
+%!   assert (err.identifier, 'ordoplexeval:badIndex');
+%!   assert (! isempty (strfind (err.message, 'model.alpha_pairs')), err.message);
+%! end
 %!error id=ordofit:nargout [a, b] = ordofit (x, struct ())
