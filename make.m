@@ -5,11 +5,11 @@ function make(varargin)
 %   make ordofit ordoeval      build only these
 %   make('outdir', DIR, ...)   build into DIR instead
 %
-% The functions and their sources come from sources.txt, the list that the
-% CMake build reads too, and the version from VERSION. Each module is compiled
-% from its sources with the project's flags: results depend on the arithmetic
-% order, so the compiler must not fuse multiply-adds (-ffp-contract=off) and
-% must not use fast-math. Each help file is copied beside its module with the
+% The functions, their sources and the compiler flags come from sources.txt,
+% the list that the CMake build reads too, and the version from VERSION. Each
+% module is compiled from its sources with those flags: results depend on the
+% arithmetic order, so the compiler must not fuse multiply-adds
+% (-ffp-contract=off) and must not use fast-math. Each help file is copied beside its module with the
 % version filled in; a function written in .m code (a folder <name>/ holding
 % <name>.m) is copied with its private/ folder. Add the output folder to the
 % path to use the functions.
