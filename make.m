@@ -5,11 +5,11 @@ function make(varargin)
 %   make ordofit ordoeval      build only these
 %   make('outdir', DIR, ...)   build into DIR instead
 %
-% The functions and their sources come from sources.txt, the list that the
-% CMake build reads too, and the version from VERSION. Each module is compiled
-% from its sources with the project's flags: results depend on the arithmetic
-% order, so the compiler must not fuse multiply-adds (-ffp-contract=off) and
-% must not use fast-math. Each help file is copied beside its module with the
+% The functions, their sources and the compiler flags come from sources.txt,
+% the list that the CMake build reads too, and the version from VERSION. Each
+% module is compiled from its sources with those flags: results depend on the
+% arithmetic order, so the compiler must not fuse multiply-adds
+% (-ffp-contract=off) and must not use fast-math. Each help file is copied beside its module with the
 % version filled in; a function written in .m code (a folder <name>/ holding
 % <name>.m) is copied with its private/ folder. Add the output folder to the
 % path to use the functions.
@@ -41,7 +41,7 @@ if ~exist(outdir, 'dir')
   mkdir(outdir);
 end
 
-flags = '-O3 -std=c++17 -pthread -ffp-contract=off -fno-fast-math';
+flags = list.flags;
 in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 % ordo_version reports the version and the flags from a header written here.
 config_dir = tempname();
@@ -99,6 +99,7 @@ end
 function list = read_sources(root)
 % The entries of sources.txt: common and binding sources, and each compiled
 % function with its core sources (full paths).
+list.flags = '';
 list.common = {};
 list.binding = {};
 list.functions = {};
@@ -116,6 +117,8 @@ for i = 1:numel(lines)
     files = {files};
   end
   switch words{1}
+    case 'flags'
+      list.flags = strjoin(words(2:end), ' ');
     case 'common'
       list.common = [list.common, files];
     case 'binding'

@@ -6,7 +6,7 @@
 python3-numpy; no network.) The sources come from sources.txt, the list that
 CMake, make.m and the Octave package read: the common sources, every
 function's core and the Python module's own; not the MEX gateways. They are
-compiled with the project's flags: results depend on the arithmetic order, so
+compiled with the flags sources.txt lists: results depend on the arithmetic order, so
 the compiler must not fuse multiply-adds (-ffp-contract=off) and must not use
 fast-math.
 """
@@ -18,16 +18,18 @@ from setuptools import setup
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
 BUILD = os.path.join("build", "pip")  # beside CMake's build tree, never in the sources
-FLAGS = ["-O3", "-std=c++17", "-pthread", "-ffp-contract=off", "-fno-fast-math"]
 
 
 def read_sources():
-    """(sources, include folders) of the module, relative to the root."""
-    sources, includes = [], []
+    """(sources, include folders, compiler flags) of the module, relative to the root."""
+    sources, includes, flags = [], [], []
     with open(os.path.join(ROOT, "sources.txt")) as f:
         for line in f:
             words = line.split("#", 1)[0].split()
             if not words:
+                continue
+            if words[0] == "flags":
+                flags = words[1:]
                 continue
             kind, folder, files = words[0], words[1], words[2:]
             if kind not in ("common", "binding", "mex", "mex-in", "python"):
@@ -39,8 +41,9 @@ def read_sources():
             sources += [folder + "/" + name for name in files]
             if folder not in includes:
                 includes.append(folder)
+    includes.append("catalog")  # every function's tables together, for the module's docstrings
     includes.append("/usr/include/eigen3")  # ordomin's eigendecomposition (Debian: libeigen3-dev)
-    return sources, includes
+    return sources, includes, flags
 
 
 def write_build_config(version):
@@ -63,7 +66,7 @@ def write_build_config(version):
 os.chdir(ROOT)
 with open("VERSION") as f:
     VERSION = f.read().strip()
-sources, includes = read_sources()
+sources, includes, FLAGS = read_sources()
 ParallelCompile("NPY_NUM_BUILD_JOBS").install()
 
 setup(

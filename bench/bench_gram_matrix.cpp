@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "core_wrappers.hpp"
 #include "kernels.hpp"
 #include "parallel.hpp"
 #include "reference_numerics.hpp"
@@ -76,15 +77,15 @@ int main(int argc, char** argv) {
       const auto t = Time(
           runs,
           [&] { reference::GramMatrix(x.data(), N, nx, plain.data(), &plainScale, 1.0, 1.0, kernel, 1.0, poly_power); },
-          [&] { ordo::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, 1); },
+          [&] { ordo_test::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, 1); },
           [&] {
-            ordo::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, threads);
+            ordo_test::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, threads);
           });
       const auto tPlain = t[0], tOne = t[1], tMany = t[2];
       bool same = true;
       for (unsigned count : {1u, threads}) {
         std::fill(fast.begin(), fast.end(), 0.0);
-        ordo::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, count);
+        ordo_test::GramMatrix(x.data(), N, nx, fast.data(), &fastScale, 1.0, 1.0, kernel, 1.0, poly_power, count);
         same = same && std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(double)) == 0 &&
                std::memcmp(&plainScale, &fastScale, sizeof(double)) == 0;
       }

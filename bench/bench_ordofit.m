@@ -10,8 +10,9 @@ function bench_ordofit ()
   C = 1e3 * ones (N - 1, 1);
   before = peak_kib ();
   tic;
-  [xe, alpha, ks] = ordofit (x, nx, N, niter, 1, C, 0, eye (nx), 1, 1, zeros (nx, 1), 1, 0, 1, 0);
+  model = ordofit (x, struct ('niter', niter, 'epsilon', 1, 'C_bounds', C));
   t = toc;
+  alpha = model.alpha;
   after = peak_kib ();
   printf ("ordofit N=%d nx=%d niter=%d: %.3f s wall; peak memory %.1f MiB (%.1f MiB before the call, +%.1f MiB)\n", ...
           N, nx, niter, t, after / 1024, before / 1024, (after - before) / 1024);

@@ -35,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core_wrappers.hpp"
 #include "kernels.hpp"
 #include "optimize_regression.hpp"
 #include "parallel.hpp"
@@ -170,7 +171,7 @@ void Run(int n, int runs, bool plain, const std::string& dir) {
   // The two stages apart, and the same bits on one thread.
   std::vector<double> K(static_cast<std::size_t>(n) * n), a1(n);
   auto t1 = Clock::now();
-  ordo::GramMatrix(xe.data(), n, kDim, K.data(), &scale, kSigmaA, kSigmaPow, ordo::kGaussianKernel, 0.0, 0.0);
+  ordo_test::GramMatrix(xe.data(), n, kDim, K.data(), &scale, kSigmaA, kSigmaPow, ordo::kGaussianKernel, 0.0, 0.0);
   auto t2 = Clock::now();
   double b1 = 0.0;
   ordo::OptimizeRegression(n, K.data(), y.data(), kEpsilon, C.data(), kTolerance, niter, a1.data(), &b1, nullptr, 1);
@@ -244,7 +245,7 @@ void SharedCore(int runs) {
   for (int i = 0; i < n; ++i) y[i] = Target(&x[i * kDim]);
   const std::vector<double> C(n, kC);
   double scale = 0.0;
-  ordo::GramMatrix(x.data(), n, kDim, K.data(), &scale, kSigmaA, kSigmaPow, ordo::kGaussianKernel, 0.0, 0.0);
+  ordo_test::GramMatrix(x.data(), n, kDim, K.data(), &scale, kSigmaA, kSigmaPow, ordo::kGaussianKernel, 0.0, 0.0);
   std::printf("shared core: pinned to processor %d, N = %d, minimum of %d runs\n", last, n, runs);
   // Thread counts in turn within each round, so that load from other work
   // falls on all of them alike.

@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "interrupt.hpp"
+#include "memory.hpp"
+
 namespace ordo {
 
 // A caller mistake: wrong argument count, type, length or value.
@@ -34,5 +37,42 @@ class OutOfMemory : public std::bad_alloc {
   std::size_t bytes_;
   std::size_t available_;
 };
+
+// A failed call as every host reports it: <function>:<mnemonic> and a
+// message. The text of a memory failure sits in fixed storage, written
+// without asking for more memory.
+struct CallFailure {
+  enum Kind { kNone, kInput, kOutOfMemory, kInterrupted } kind = kNone;
+  std::string mnemonic, message;  // kInput
+  char memory[512] = {};          // kOutOfMemory: FormatOutOfMemory's text
+
+  explicit operator bool() const { return kind != kNone; }
+};
+
+// Runs body() and returns how it failed (kNone: it did not). Failures other
+// than the core's and the allocator's pass through.
+template <class Body>
+CallFailure Guarded(Body&& body) {
+  CallFailure failure;
+  try {
+    body();
+  } catch (const Interrupted&) {
+    failure.kind = CallFailure::kInterrupted;
+  } catch (const InputError& e) {
+    failure.kind = CallFailure::kInput;
+    failure.mnemonic = e.mnemonic();
+    failure.message = e.what();
+  } catch (const OutOfMemory& e) {
+    failure.kind = CallFailure::kOutOfMemory;
+    FormatOutOfMemory(failure.memory, sizeof failure.memory, e.bytes(), e.available());
+  } catch (const std::bad_alloc&) {
+    failure.kind = CallFailure::kOutOfMemory;
+    FormatOutOfMemory(failure.memory, sizeof failure.memory, 0, 0);
+  } catch (const std::length_error&) {
+    failure.kind = CallFailure::kOutOfMemory;
+    FormatOutOfMemory(failure.memory, sizeof failure.memory, 0, 0);
+  }
+  return failure;
+}
 
 }  // namespace ordo

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "memory.hpp"
+#include "named_form.hpp"
 #include "scratch.hpp"
 
 // Octave's mex.h defines HAVE_OCTAVE; MATLAB's mex builds define MATLAB_MEX_FILE.
@@ -44,6 +45,23 @@ RawArg ReadRaw(const mxArray* a) {
   RawArg raw;
   raw.rows = mxGetM(a);
   raw.cols = mxGetN(a);
+  if (mxIsStruct(a) && mxGetNumberOfElements(a) == 1) {
+    raw.isStruct = true;
+    for (int k = 0; k < mxGetNumberOfFields(a); ++k) {
+      raw.fieldNames.push_back(mxGetFieldNameByNumber(a, k));
+      const mxArray* value = mxGetFieldByNumber(a, 0, k);
+      raw.fieldValues.push_back(value != nullptr ? ReadRaw(value) : RawArg{});
+      if (value == nullptr) raw.fieldValues.back().given = "0x0 double";
+    }
+  }
+  if (mxIsChar(a)) {
+    char* text = mxArrayToString(a);
+    if (text != nullptr) {
+      raw.isText = true;
+      raw.text = text;
+      mxFree(text);
+    }
+  }
   const bool real = !mxIsComplex(a) && !mxIsSparse(a);
   raw.doubleArray = mxIsDouble(a) && real;
   if (raw.doubleArray) {
@@ -71,10 +89,35 @@ mxArray* CreateMatrix(std::size_t rows, std::size_t cols) {
 }
 
 // The host's output slots: only the outputs the caller asked for (at least
-// one, for `ans`) go to the host; the others get scratch.
+// one, for `ans`) go to the host; the others get scratch. The fields of a
+// struct output are kept until Finish makes the struct.
 class MexSink : public OutputSink {
  public:
   MexSink(int nlhs, mxArray** plhs) : stored_(nlhs > 1 ? nlhs : 1), plhs_(plhs) {}
+  ~MexSink() override {
+    for (auto& field : fields_) mxDestroyArray(field.second);
+  }
+
+  double* Field(int slot, const char* name, std::size_t rows, std::size_t cols, bool) override {
+    if (slot != 0) throw std::logic_error("a struct of matrices goes to the first output only");
+    if (DoubleBytes(CheckedMul(rows, cols)) == kUnallocatable) throw OutOfMemory(kUnallocatable);
+    mxArray* out = CreateMatrix(rows, cols);
+    if (out == nullptr) throw OutOfMemory(DoubleBytes(CheckedMul(rows, cols)));
+    fields_.emplace_back(name, out);
+    return mxGetPr(out);
+  }
+
+  // Makes the struct of the fields asked for, in their order.
+  void Finish() {
+    if (fields_.empty()) return;
+    std::vector<const char*> names;
+    for (const auto& field : fields_) names.push_back(field.first.c_str());
+    mxArray* out = mxCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
+    if (out == nullptr) throw OutOfMemory(0);
+    for (auto& field : fields_) mxSetField(out, 0, field.first.c_str(), field.second);
+    fields_.clear();
+    plhs_[0] = out;
+  }
 
   double* Matrix(int slot, std::size_t rows, std::size_t cols) override {
     const std::size_t count = CheckedMul(rows, cols);
@@ -119,22 +162,30 @@ class MexSink : public OutputSink {
   int stored_;
   mxArray** plhs_;
   std::vector<std::vector<double>> unrequested_;
+  std::vector<std::pair<std::string, mxArray*>> fields_;
 };
 
 }  // namespace
 
 void RunMex(const FunctionSpec& function, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   RunGateway(function.name, [&] {
-    const Signature& sig = function.Form(nrhs);
-    const int available = static_cast<int>(sig.outputs.size());
-    if (nlhs > available)
-      throw InputError("nargout",
-                       "expected at most " + std::to_string(available) + " outputs; got " + std::to_string(nlhs));
     std::vector<RawArg> raw;
     raw.reserve(static_cast<std::size_t>(nrhs));
     for (int i = 0; i < nrhs; ++i) raw.push_back(ReadRaw(prhs[i]));
+    const bool byName = CalledByName(function, raw);
+    const Signature& sig = byName ? *function.named->positional : function.Form(nrhs);
+    // A learner called by name returns one model struct.
+    const int available = byName && !function.named->evaluator ? 1 : static_cast<int>(sig.outputs.size());
+    if (nlhs > available)
+      throw InputError("nargout",
+                       "expected at most " + std::to_string(available) + " outputs; got " + std::to_string(nlhs));
     MexSink sink(nlhs, plhs);
-    RunCall(sig, raw, sink, kHostCopiesOutputs ? std::max(nlhs, 1) : 0);
+    const int copies = kHostCopiesOutputs ? std::max(nlhs, 1) : 0;
+    if (byName)
+      RunNamed(function, raw, sink, copies);
+    else
+      RunCall(sig, raw, sink, copies);
+    sink.Finish();
   });
 }
 
@@ -159,14 +210,19 @@ bool HostStopRequested(void*) { return mexShimStopRequested(); }
 void AcknowledgeHostStop() { mexShimAcknowledgeStop(); }
 #endif
 
+void GatewayFailure::Record(const char* function, const CallFailure& failure) {
+  switch (failure.kind) {
+    case CallFailure::kInterrupted: RecordInterrupted(function); break;
+    case CallFailure::kInput: Record(function, failure.mnemonic.c_str(), failure.message.c_str()); break;
+    default:
+      std::snprintf(id_, sizeof id_, "%s:outOfMemory", function);
+      std::snprintf(message_, sizeof message_, "%s", failure.memory);
+  }
+}
+
 void GatewayFailure::Record(const char* function, const char* mnemonic, const char* message) {
   std::snprintf(id_, sizeof id_, "%s:%s", function, mnemonic);
   std::snprintf(message_, sizeof message_, "%s", message);
-}
-
-void GatewayFailure::RecordOutOfMemory(const char* function, std::size_t bytes, std::size_t available) {
-  std::snprintf(id_, sizeof id_, "%s:outOfMemory", function);
-  FormatOutOfMemory(message_, sizeof message_, bytes, available);
 }
 
 void GatewayFailure::RecordInterrupted(const char* function) {

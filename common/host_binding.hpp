@@ -36,8 +36,8 @@ void AcknowledgeHostStop();
 // scratch block of the failed call has been released.
 class GatewayFailure {
  public:
+  void Record(const char* function, const CallFailure& failure);
   void Record(const char* function, const char* mnemonic, const char* message);
-  void RecordOutOfMemory(const char* function, std::size_t bytes, std::size_t available = 0);
   void RecordInterrupted(const char* function);
   [[noreturn]] void Raise() const;
 
@@ -53,20 +53,13 @@ class GatewayFailure {
 template <class Body>
 void RunGateway(const char* function, Body&& body) {
   GatewayFailure failure;
-  try {
-    const StopScope stop(HostStopRequested, nullptr);
-    body();
-    return;
-  } catch (const Interrupted&) {
-    failure.RecordInterrupted(function);
-  } catch (const InputError& e) {
-    failure.Record(function, e.mnemonic().c_str(), e.what());
-  } catch (const OutOfMemory& e) {
-    failure.RecordOutOfMemory(function, e.bytes(), e.available());
-  } catch (const std::bad_alloc&) {
-    failure.RecordOutOfMemory(function, 0);
-  } catch (const std::length_error&) {
-    failure.RecordOutOfMemory(function, 0);
+  {
+    const CallFailure failed = Guarded([&] {
+      const StopScope stop(HostStopRequested, nullptr);
+      body();
+    });
+    if (!failed) return;
+    failure.Record(function, failed);
   }
   failure.Raise();
 }

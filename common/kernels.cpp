@@ -17,14 +17,6 @@
 
 namespace ordo {
 
-double DistPow2_Euclidean(const double* x, const double* y, int n) {
-  return PairSumOf<PairSum::kSquaredDistance>(x, y, n);
-}
-
-double DotPow_Polynomial(const double* x, const double* y, int n, double poly_offset, double poly_power) {
-  return PolynomialKernel{poly_offset, poly_power}.Value(PairSumOf<PairSum::kDot>(x, y, n));
-}
-
 void EncodePoint(const double* in, double* out, const double* M_encoding, const double* x_center, int nx,
                  double* centred) {
   for (int l = 0; l < nx; ++l) centred[l] = in[l] - x_center[l];
@@ -387,12 +379,6 @@ double GramMatrix(const double* x, int npoints, int nx, double* K, const KernelR
   });
 }
 
-void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelScale, double sigma_A,
-                double sigma_Pow, KernelType kernel, double poly_offset, double poly_power, unsigned threads) {
-  *kernelScale = GramMatrix(x, npoints, nx, K, KernelRequest{kernel, sigma_A, sigma_Pow, poly_offset, poly_power},
-                            threads);
-}
-
 KernelColumns::KernelColumns(const double* x, int npoints, int nx, const KernelRequest& request, unsigned threads)
     : x_(x), N_(CountOf(npoints)), dim_(CountOf(nx)), request_(request) {
   Kernel::VisitRequest(request, [&](const auto kind) {
@@ -462,11 +448,6 @@ std::size_t KernelColumns::ScratchBytes(int npoints, int nx) {
   const std::size_t N = CountOf(npoints);
   const std::size_t bandRows = nx > 0 ? std::min(N, BandRows(N)) : 0;
   return MemoryPlan().Doubles(CheckedMul(N, CountOf(nx))).Doubles(CheckedMul(bandRows, N)).total();
-}
-
-double KernelValue(const double* z, const double* x, int nx, KernelType kernel, double kernelParam,
-                   double poly_power) {
-  return KernelOf(Kernel::FromSelector(kernel, kernelParam, poly_power), z, x, nx);
 }
 
 }  // namespace ordo

@@ -25,12 +25,6 @@ inline double RescaledCoordinate(double v, double lo, double hi) {
   return offset / range;
 }
 
-// Sum over i of (x[i] - y[i])^2; 0.0 for n <= 0.
-double DistPow2_Euclidean(const double* x, const double* y, int n);
-
-// pow(sum over i of x[i]*y[i] + poly_offset, poly_power); pow(poly_offset, poly_power) for n <= 0.
-double DotPow_Polynomial(const double* x, const double* y, int n, double poly_offset, double poly_power);
-
 // out_i = M^T (in_i - x_center) for each point: output coordinate k is
 // sum over l of M[k*nx + l] * (in_i[l] - x_center[l]). `out` may equal `in`.
 // Writes nothing when npoints <= 0 or nx <= 0.
@@ -62,10 +56,6 @@ void EncodeOrCopy(const double* x_training, double* x_encoded, const double* M_e
 double GramMatrix(const double* x, int npoints, int nx, double* K, const KernelRequest& request,
                   unsigned threads = 0);
 
-// The same with the request's fields as separate arguments, kernelScale written.
-void GramMatrix(const double* x, int npoints, int nx, double* K, double* kernelScale, double sigma_A,
-                double sigma_Pow, KernelType kernel, double poly_offset, double poly_power, unsigned threads = 0);
-
 // The Gram matrix of GramMatrix one column at a time, for problems whose
 // whole matrix does not fit: the same kernelScale (the distance sum in the
 // same order, streamed over bands of rows) and, entry by entry, the same bits
@@ -96,10 +86,5 @@ class KernelColumns {
   double scale_ = 0.0;
   std::vector<double> xt_;  // the points transposed: xt_[k*N + j] = x_j[k]
 };
-
-// k(z, x) as every evaluator computes it, for the kernel the selector names:
-// GaussianValue(|z-x|^2, kernelParam), (z.x + kernelParam)^poly_power, or -1.0.
-double KernelValue(const double* z, const double* x, int nx, KernelType kernel, double kernelParam,
-                   double poly_power);
 
 }  // namespace ordo

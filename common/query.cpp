@@ -55,7 +55,7 @@ constexpr std::size_t kValueOverhead = 32;
 // values[c*kQueryTile + q] for every listed column and all kQueryTile lanes
 // of the transposed tile zt (zt[k*kQueryTile + q] = z_q[k]): the kernel of
 // kind Kind of each lane's pair sum, which runs in ascending k from 0.0, as
-// DistPow2_Euclidean and DotPow_Polynomial.
+// PairSumOf (kernel.hpp).
 template <class Kind>
 void KernelTile(const double* zt, const double* x_training, std::size_t dim, const std::vector<int>& columns,
                 const Kind& kernel, double* values) {

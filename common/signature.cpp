@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "checks.hpp"
 #include "errors.hpp"
@@ -14,6 +15,14 @@ namespace ordo {
 
 std::string InputLabel(int index, const char* name) {
   return "input " + std::to_string(index + 1) + " (" + name + ")";
+}
+
+double* OutputSink::Field(int, const char*, std::size_t, std::size_t, bool) {
+  throw std::logic_error("this host holds no struct of matrices");
+}
+
+std::string CallArgs::Label(int index) const {
+  return labels_ != nullptr ? (*labels_)[index] : InputLabel(index, table_[index].name);
 }
 
 const double* CallArgs::Array(int index) const { return Length(index) > 0 ? raw_[index].data : nullptr; }
@@ -41,8 +50,7 @@ std::string Shown(double v) {
 
 // Reads input `index` as its kind demands, in place: an integer's value is
 // truncated toward zero.
-void ReadInput(const ArgSpec& input, int index, RawArg& raw) {
-  const std::string label = InputLabel(index, input.name);
+void ReadInput(const ArgSpec& input, const std::string& label, RawArg& raw) {
   if (input.kind == ArgKind::kArray) {
     if (!raw.doubleArray)
       throw InputError("notDouble", label + " must be a real, non-sparse double array; got " + raw.given);
@@ -85,10 +93,9 @@ bool Used(const Signature::Switches& sw, const CallArgs& args, FiniteRule rule) 
   }
 }
 
-void RequireFiniteInput(const Signature& sig, const CallArgs& args, int index) {
+void RequireFiniteInput(const Signature& sig, const CallArgs& args, int index, const std::string& label) {
   const ArgSpec& input = args.Input(index);
   if (!Used(sig.switches, args, input.finite)) return;
-  const std::string label = InputLabel(index, input.name);
   if (input.kind != ArgKind::kArray) {
     RequireFinite(label.c_str(), args.Scalar(index));
     return;
@@ -112,11 +119,13 @@ std::size_t OutputBytes(const Signature& sig, const CallArgs& args, int outputs)
   return plan.total();
 }
 
-bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out, int hostCopies) {
+bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out, int hostCopies,
+             const std::vector<std::string>* labels) {
   std::vector<RawArg> values(raw);
   const int n = static_cast<int>(values.size());
-  for (int i = 0; i < n; ++i) ReadInput(sig.inputs[i], i, values[i]);
-  const CallArgs args(sig.inputs, values);
+  const auto label = [&](int i) { return labels != nullptr ? (*labels)[i] : InputLabel(i, sig.inputs[i].name); };
+  for (int i = 0; i < n; ++i) ReadInput(sig.inputs[i], label(i), values[i]);
+  const CallArgs args(sig.inputs, values, labels);
 
   if (sig.trace != nullptr) sig.trace(args, out);
   if (sig.shape.points >= 0 && !ShapeMatches(sig.shape, args)) {
@@ -128,11 +137,12 @@ bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& o
     if (sig.inputs[i].kind != ArgKind::kArray) continue;
     const std::size_t needed = args.Length(i);
     if (values[i].count < needed)
-      throw InputError("tooShort", InputLabel(i, sig.inputs[i].name) + " must hold at least " + std::to_string(needed) +
-                                       " values; it has " + std::to_string(values[i].count));
+      throw InputError("tooShort",
+                       label(i) + " must hold at least " + std::to_string(needed) + " values; it has " +
+                           std::to_string(values[i].count));
   }
   if (sig.check != nullptr) sig.check(args);
-  for (int i = 0; i < n; ++i) RequireFiniteInput(sig, args, i);
+  for (int i = 0; i < n; ++i) RequireFiniteInput(sig, args, i, label(i));
 
   if (sig.memory != nullptr) MemoryPlan().Bytes(sig.memory(args)).Bytes(OutputBytes(sig, args, hostCopies)).Require();
   sig.run(args, out);

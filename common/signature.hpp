@@ -67,12 +67,19 @@ struct RawArg {
   std::size_t count = 0, rows = 0, cols = 0;
   double value = 0.0;
   std::string given;  // what was passed, for messages: "1x3 complex double"
+  bool isText = false;  // a character string (Octave's char row, Python's str): text
+  std::string text;
+  bool isStruct = false;  // a 1-by-1 struct (Python: a dict): its fields by name
+  std::vector<std::string> fieldNames;
+  std::vector<RawArg> fieldValues;
 };
 
 // The validated inputs of one call, by position (0-based).
 class CallArgs {
  public:
-  CallArgs(const std::vector<ArgSpec>& table, const std::vector<RawArg>& raw) : table_(table), raw_(raw) {}
+  CallArgs(const std::vector<ArgSpec>& table, const std::vector<RawArg>& raw,
+           const std::vector<std::string>* labels = nullptr)
+      : table_(table), raw_(raw), labels_(labels) {}
   int Int(int index) const { return static_cast<int>(raw_[index].value); }
   double Scalar(int index) const { return raw_[index].value; }
   // The data of an array input; null when the call does not read it (length 0).
@@ -82,10 +89,14 @@ class CallArgs {
   std::size_t Columns(int index) const { return raw_[index].cols; }
   int inputs() const { return static_cast<int>(raw_.size()); }
   const ArgSpec& Input(int index) const { return table_[index]; }
+  // How errors name input `index`: InputLabel, or the call's own label (a
+  // named call's "opts.C_bounds").
+  std::string Label(int index) const;
 
  private:
   const std::vector<ArgSpec>& table_;
   const std::vector<RawArg>& raw_;
+  const std::vector<std::string>* labels_;
 };
 
 // Where a call puts its results and its console text. Matrices come back
@@ -96,6 +107,10 @@ class OutputSink {
   virtual double* Matrix(int slot, std::size_t rows, std::size_t cols) = 0;
   virtual void String(int slot, const char* text) = 0;
   virtual void Struct(int slot, const std::vector<std::pair<const char*, std::string>>& fields) = 0;
+  // A field of the struct at `slot` (made at the first field): a zero-filled
+  // matrix, in the order the fields are asked for; `number` as for outputs.
+  // Hosts that never run a named learner need not offer it.
+  virtual double* Field(int slot, const char* name, std::size_t rows, std::size_t cols, bool number);
   virtual void Print(const char* text) = 0;
   // A figure the call reports beside its outputs (regrofit: the optimizer's
   // steps). Hosts with no place for it ignore it.
@@ -108,6 +123,10 @@ class OutputSink {
 // One argument list of a function and the steps of a call.
 struct Signature {
   const char* function;
+  // How the help names this argument list ("compact form"), and what it does
+  // differently, one paragraph per line (help_text.hpp); null for the first.
+  const char* title = nullptr;
+  const char* about = nullptr;
   std::vector<ArgSpec> inputs;
   int required;  // inputs that must be passed; the rest are optional, at the end
   std::vector<OutputSpec> outputs;
@@ -135,11 +154,44 @@ struct Signature {
   void (*run)(const CallArgs&, OutputSink&) = nullptr;
 };
 
+// The prose of a function's help, around what its tables say (help_text.hpp
+// lays it out). Each text holds one paragraph per line: a line that starts
+// with a blank is kept as it is (a formula, a line of code), any other is
+// wrapped to the width of the help.
+struct FunctionHelp {
+  const char* summary = "";  // one line after the name: what the function does
+  const char* about = "";    // after the usage lines: the model and what a call does
+  const char* notes = "";    // after the outputs: what is refused, limits, Ctrl-C, memory
+  const char* example = "";  // Octave code
+  const char* seeAlso = "";  // "ORDOEVAL, ORDERLOSS"
+};
+
+// A form that takes a positional argument list's inputs by name and fills
+// the rest (named_form.hpp). A learner's, `model = fn (x_training[, y or P],
+// opts)`, takes its leading inputs by position and any others as the fields
+// of the struct opts, derives the counts from the arrays, gives every input
+// left out its default, and returns the outputs together with what an
+// evaluator needs as one model struct. An evaluator's, `f = fn (model,
+// x_eval)`, reads its inputs from the fields of such a model. A call is by
+// name when it has the form's number of inputs and a struct in its place.
+struct NamedForm {
+  const Signature* positional;
+  bool evaluator = false;
+  int leading = 1;  // a learner's inputs given before opts
+  // The default of every opts field left out (an array: each element).
+  std::vector<std::pair<const char*, double>> defaults;
+
+  int inputs() const { return evaluator ? 2 : leading + 1; }
+  int structAt() const { return evaluator ? 0 : leading; }
+};
+
 // A function: its argument lists, told apart by the number of inputs.
 struct FunctionSpec {
   const char* name;
   std::vector<const Signature*> forms;
   const char* expected;  // e.g. "15 inputs (full form) or 13 inputs (compact form)"
+  FunctionHelp help;
+  const NamedForm* named = nullptr;
 
   // The form that takes `ninputs` inputs (<function>:nargin otherwise).
   const Signature& Form(int ninputs) const;
@@ -157,7 +209,9 @@ std::size_t OutputBytes(const Signature& sig, const CallArgs& args, int outputs)
 // Interrupted when the host asks to stop. `hostCopies` is the number of
 // leading outputs that the host copies once the call returns (Octave copies
 // what a module returns): the memory check counts those copies too.
+// `labels`, when given, names each input in errors instead of InputLabel.
 // Requires: raw.size() within [sig.required, sig.inputs.size()].
-bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out, int hostCopies = 0);
+bool RunCall(const Signature& sig, const std::vector<RawArg>& raw, OutputSink& out, int hostCopies = 0,
+             const std::vector<std::string>* labels = nullptr);
 
 }  // namespace ordo

@@ -14,19 +14,17 @@ x = 4 * rand (nx, ntraining) - 2;
 [~, order] = sort (rosenbrock (x));
 x = x(:, order);
 
-% Train: Gaussian kernel, identity encoding, no rescaling.
+% Train: Gaussian kernel (sigma_A = sigma_Pow = 1), no encoding, no
+% rescaling; every input left out of opts takes its default (help ordofit).
 niter = 100000;
-epsilon = 1;
-C_bounds = 1e6 * ones (ntraining - 1, 1);
 tic;
-[x_encoded, alpha, kernelScale] = ordofit (x, nx, ntraining, niter, epsilon, C_bounds, 0, eye (nx), ...
-                                           1, 1, zeros (nx, 1), 1, 0, 1, 0);
+model = ordofit (x, struct ('niter', niter, 'epsilon', 1, 'C_bounds', 1e6 * ones (ntraining - 1, 1)));
 train_time = toc;
+kernelScale = model.kernelScale;
 
 % Rank fresh points by the model (higher value = better).
 z = 4 * rand (nx, neval) - 2;
-score = ordoeval (x_encoded, z, neval, nx, ntraining, alpha, kernelScale, eye (nx), zeros (nx, 1), 1, ...
-                  0, kernelScale, 1, 0, 0, 0);
+score = ordoeval (model, z);
 
 % Score the predicted ordering against the true one: list the model's values
 % in the true order (best first); orderloss counts pairs not in increasing order.

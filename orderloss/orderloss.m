@@ -2,15 +2,18 @@
 %
 %   err = orderloss (ranking, npoints)
 %
-%   ranking lists, in the true order of the points, the value a model gives
-%   each point; err is the fraction of the npoints*(npoints-1)/2 pairs of
-%   positions i < j with ranking(i) >= ranking(j) (ties count as errors, a
-%   pair with a NaN does not count but stays in the divisor). 0 is a perfect
-%   increasing order, 1 a fully reversed one, about 0.5 a random one.
+%   Ties count as errors; a pair with a NaN does not count but stays in the
+%   divisor. 0 is a perfect increasing order, 1 a fully reversed one, about 0.5
+%   a random one.
 %
-%   Inputs:
-%     ranking   at least npoints values (any shape, read column by column)
-%     npoints   how many of them to score (truncated toward zero)
+%   Inputs, in order:
+%     ranking  at least npoints values (any shape, read column by column): in
+%              the true order of the points, the value a model gives each point
+%     npoints  how many of them to score (truncated toward zero)
+%
+%   Output:
+%     err      the fraction of the npoints*(npoints-1)/2 pairs of positions i <
+%              j with ranking(i) >= ranking(j)
 %
 %   Example:
 %     orderloss ([1 3 2], 3)          % 1/3

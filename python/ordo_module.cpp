@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@
 
 #include "catalog.hpp"
 #include "errors.hpp"
+#include "help_text.hpp"
+#include "named_form.hpp"
 #include "interrupt.hpp"
 #include "memory.hpp"
 #include "scratch.hpp"
@@ -64,13 +67,6 @@ PyObject* TypeFor(const std::string& mnemonic) {
     return PyExc_TypeError;
   return PyExc_ValueError;
 }
-
-// A failure of the core, kept while the GIL is released and raised after.
-struct Failure {
-  enum Kind { kNone, kInput, kMemory, kInterrupted } kind = kNone;
-  std::string mnemonic, message;
-  char memory[512] = {};
-};
 
 // ---------------------------------------------------------------- the GIL
 
@@ -274,6 +270,32 @@ RawArg ReadRaw(py::handle value, const Input& input, py::object& keep, std::vect
   return raw;
 }
 
+// A dict as a struct: its items as fields (GIL held). A str value is text
+// (opts' kernel); any other value is read as ReadRaw reads an input, kept
+// alive in `keep`.
+RawArg ReadStruct(py::handle value, const py::module_& numpy, std::deque<py::object>& keep,
+                  std::vector<PendingCopy>& pending) {
+  RawArg raw;
+  raw.isStruct = true;
+  raw.rows = raw.cols = 1;
+  raw.given = "dict";
+  for (const auto item : py::reinterpret_borrow<py::dict>(value)) {
+    raw.fieldNames.push_back(py::str(item.first));
+    if (py::isinstance<py::str>(item.second)) {
+      RawArg text;
+      text.isText = true;
+      text.text = py::str(item.second);
+      text.given = "str";
+      raw.fieldValues.push_back(text);
+      continue;
+    }
+    const Input input = Inspect(item.second, numpy);
+    keep.emplace_back();
+    raw.fieldValues.push_back(ReadRaw(item.second, input, keep.back(), pending));
+  }
+  return raw;
+}
+
 // The inputs of one call in the form's order: positional ones first, then
 // each keyword at its input's position. The form is the one that takes as
 // many inputs as were given.
@@ -318,19 +340,10 @@ class PySink : public OutputSink {
   explicit PySink(std::size_t outputs) : slots_(outputs) {}
 
   double* Matrix(int slot, std::size_t rows, std::size_t cols) override {
-    const std::size_t count = CheckedMul(rows, cols);
-    const std::size_t bytes = DoubleBytes(count);
-    if (bytes == kUnallocatable) throw OutOfMemory(bytes);
-    // calloc: a large block comes as untouched zero pages.
-    double* data = static_cast<double*>(std::calloc(count > 0 ? count : 1, sizeof(double)));
-    if (data == nullptr) throw OutOfMemory(bytes);
     Slot& s = At(slot);
     s = Slot();
     s.kind = Slot::kMatrix;
-    s.rows = rows;
-    s.cols = cols;
-    s.block.reset(data);
-    return data;
+    return Allocate(s, rows, cols);
   }
 
   void String(int slot, const char* text) override {
@@ -343,6 +356,21 @@ class PySink : public OutputSink {
     Slot& s = At(slot);
     s.kind = Slot::kStruct;
     s.fields.assign(fields.begin(), fields.end());
+  }
+
+  double* Field(int slot, const char* name, std::size_t rows, std::size_t cols, bool number) override {
+    Slot& s = At(slot);
+    if (s.kind != Slot::kFields) {
+      s = Slot();
+      s.kind = Slot::kFields;
+    }
+    Slot field;
+    field.kind = Slot::kMatrix;
+    field.text = name;
+    field.number = number;
+    double* data = Allocate(field, rows, cols);
+    s.members.push_back(std::move(field));
+    return data;
   }
 
   void Print(const char* text) override { console_ += text; }
@@ -375,22 +403,40 @@ class PySink : public OutputSink {
 
  private:
   struct Slot {
-    enum Kind { kEmpty, kMatrix, kString, kStruct } kind = kEmpty;
+    enum Kind { kEmpty, kMatrix, kString, kStruct, kFields } kind = kEmpty;
     std::size_t rows = 0, cols = 0;
     std::unique_ptr<double[], FreeBlock> block;
-    std::string text;
+    std::string text;  // a string; a field's name
+    bool number = false;  // a field that is always 1-by-1
     std::vector<std::pair<const char*, std::string>> fields;
+    std::vector<Slot> members;  // a struct of matrices
   };
+
+  // A zero-filled block for the matrix `s`.
+  static double* Allocate(Slot& s, std::size_t rows, std::size_t cols) {
+    const std::size_t count = CheckedMul(rows, cols);
+    const std::size_t bytes = DoubleBytes(count);
+    if (bytes == kUnallocatable) throw OutOfMemory(bytes);
+    // calloc: a large block comes as untouched zero pages.
+    double* data = static_cast<double*>(std::calloc(count > 0 ? count : 1, sizeof(double)));
+    if (data == nullptr) throw OutOfMemory(bytes);
+    s.rows = rows;
+    s.cols = cols;
+    s.block.reset(data);
+    return data;
+  }
 
   Slot& At(int slot) {
     if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) throw std::logic_error("output slot out of range");
     return slots_[slot];
   }
 
-  static py::object Value(Slot& s, const OutputSpec& output) {
+  static py::object Value(Slot& s, const OutputSpec& output) { return Value(s, output.number); }
+
+  static py::object Value(Slot& s, bool number) {
     switch (s.kind) {
       case Slot::kMatrix: {
-        if (output.number && s.rows * s.cols == 1) return py::float_(s.block[0]);
+        if (number && s.rows * s.cols == 1) return py::float_(s.block[0]);
         // The numpy array takes the block over: column-major, rows-by-cols.
         py::capsule owner(s.block.get(), [](void* p) { std::free(p); });
         s.block.release();
@@ -403,6 +449,11 @@ class PySink : public OutputSink {
       case Slot::kStruct: {
         py::dict d;
         for (const auto& field : s.fields) d[py::str(field.first)] = py::str(field.second);
+        return std::move(d);
+      }
+      case Slot::kFields: {
+        py::dict d;
+        for (Slot& member : s.members) d[py::str(member.text)] = Value(member, member.number);
         return std::move(d);
       }
       default: return py::none();
@@ -435,14 +486,22 @@ std::string ShapeMessage(const Signature& sig, const std::vector<RawArg>& raw) {
 py::object Call(const std::string& name, const py::tuple& args, const py::dict& kwargs, bool notes) {
   const FunctionSpec& function = Find(name);
   const int n = static_cast<int>(args.size() + kwargs.size());
-  const Signature* form = nullptr;
-  try {
-    form = &function.Form(n);
-  } catch (const InputError& e) {
-    Raise(TypeFor(e.mnemonic()), name, e.mnemonic(), e.what());
-  }
+  // By name: the named form's inputs by position, a dict where its struct goes.
+  const NamedForm* named = function.named;
+  const bool byName = named != nullptr && kwargs.empty() && n == named->inputs() &&
+                      py::isinstance<py::dict>(args[named->structAt()]);
+  const Signature* form = byName ? named->positional : nullptr;
+  if (!byName) try {
+      form = &function.Form(n);
+    } catch (const InputError& e) {
+      Raise(TypeFor(e.mnemonic()), name, e.mnemonic(), e.what());
+    }
   const Signature& sig = *form;
-  const std::vector<py::handle> placed = PlaceInputs(function, sig, args, kwargs);
+  std::vector<py::handle> placed;
+  if (byName)
+    for (const py::handle value : args) placed.push_back(value);
+  else
+    placed = PlaceInputs(function, sig, args, kwargs);
 
   // The copies of the inputs are refused before they are made, as the
   // call's own memory is (RunCall sees them as used once they are made).
@@ -465,7 +524,10 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
   std::vector<PendingCopy> pending;
   std::vector<RawArg> raw;
   raw.reserve(placed.size());
-  for (std::size_t i = 0; i < placed.size(); ++i) raw.push_back(ReadRaw(placed[i], inputs[i], keep[i], pending));
+  std::deque<py::object> fieldValues;
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    raw.push_back(py::isinstance<py::dict>(placed[i]) ? ReadStruct(placed[i], numpy, fieldValues, pending)
+                                                       : ReadRaw(placed[i], inputs[i], keep[i], pending));
   if (!pending.empty())
     WithoutGil([&]() noexcept {
       for (const PendingCopy& copy : pending) copy.Run();
@@ -476,29 +538,22 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
   stop.mainThread = threading.attr("current_thread")().is(threading.attr("main_thread")());
   stop.next = std::chrono::steady_clock::now() + kSignalInterval;
 
-  PySink sink(sig.outputs.size());
-  Failure failure;
+  PySink sink(byName && !named->evaluator ? 1 : sig.outputs.size());
+  // A failure of the core, kept while the GIL is released and raised after.
+  CallFailure failure;
   bool shaped = false;
   std::exception_ptr unexpected;
   WithoutGil([&]() noexcept {
     try {
-      const StopScope scope(PythonStopRequested, &stop);
-      shaped = RunCall(sig, raw, sink);
-    } catch (const Interrupted&) {
-      failure.kind = Failure::kInterrupted;
-    } catch (const InputError& e) {
-      failure.kind = Failure::kInput;
-      failure.mnemonic = e.mnemonic();
-      failure.message = e.what();
-    } catch (const OutOfMemory& e) {
-      failure.kind = Failure::kMemory;
-      FormatOutOfMemory(failure.memory, sizeof failure.memory, e.bytes(), e.available());
-    } catch (const std::bad_alloc&) {
-      failure.kind = Failure::kMemory;
-      FormatOutOfMemory(failure.memory, sizeof failure.memory, 0, 0);
-    } catch (const std::length_error&) {
-      failure.kind = Failure::kMemory;
-      FormatOutOfMemory(failure.memory, sizeof failure.memory, 0, 0);
+      failure = Guarded([&] {
+        const StopScope scope(PythonStopRequested, &stop);
+        if (byName) {
+          RunNamed(function, raw, sink);
+          shaped = true;
+        } else {
+          shaped = RunCall(sig, raw, sink);
+        }
+      });
     } catch (...) {
       unexpected = std::current_exception();
     }
@@ -511,10 +566,10 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
   }
   if (unexpected) std::rethrow_exception(unexpected);
   switch (failure.kind) {
-    case Failure::kInterrupted:
+    case CallFailure::kInterrupted:
       Raise(PyExc_KeyboardInterrupt, name, "interrupted", "interrupted by the user; nothing was returned");
-    case Failure::kInput: Raise(TypeFor(failure.mnemonic), name, failure.mnemonic, failure.message);
-    case Failure::kMemory: Raise(PyExc_MemoryError, name, "outOfMemory", failure.memory);
+    case CallFailure::kInput: Raise(TypeFor(failure.mnemonic), name, failure.mnemonic, failure.message);
+    case CallFailure::kOutOfMemory: Raise(PyExc_MemoryError, name, "outOfMemory", failure.memory);
     default: break;
   }
   if (!shaped) Raise(PyExc_ValueError, name, "shape", ShapeMessage(sig, raw));
@@ -577,10 +632,19 @@ py::list Functions() {
     py::dict entry;
     entry["name"] = function->name;
     entry["expected"] = function->expected;
+    // The named form's usage line, "model = ordofit (x_training, opts)"; None without one.
+    entry["named"] = function->named != nullptr ? py::object(py::str(NamedUsage(*function))) : py::object(py::none());
     entry["forms"] = forms;
     functions.append(entry);
   }
   return functions;
+}
+
+// The docstring of function `name`, from the text its help file holds.
+std::string Help(const std::string& name) {
+  for (const FunctionSpec* function : AllFunctions())
+    if (name == function->name) return PythonHelp(*function);
+  throw py::value_error("no function named " + name);
 }
 
 }  // namespace
@@ -594,4 +658,6 @@ PYBIND11_MODULE(_ordo, m) {
         "`kwargs` (a dict); with notes=True returns (outputs, dict of the figures the call reported, such as "
         "regrofit's 'steps')");
   m.def("functions", &ordo::python::Functions, "The argument lists of every function, as lists of dicts.");
+  m.def("help", &ordo::python::Help, py::arg("name"),
+        "help(name): the docstring of the function `name`, the text of its Octave help file.");
 }

@@ -69,7 +69,7 @@ std::size_t LearningRegressionScratchBytes(int nx, int ntraining, double cacheSi
         .Doubles(CheckedMul(storage.cacheColumns, N))
         .Doubles(CheckedMul(N + 2 * storage.cacheColumns, std::size_t{DefaultThreadCount()}));
   }
-  // The encoding's centred point, and the optimizer's 2N doubles plus 2.5N
+  // The encoding's centred point, and the optimizer's 2N doubles plus 3N
   // per thread.
   return plan.Doubles(CountOf(nx)).Doubles(CheckedMul(N, 2 + 3 * std::size_t{DefaultThreadCount()})).total();
 }

@@ -30,8 +30,11 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
 
-# sources.txt, without comments and blank lines: "<kind> <folder> <files...>".
-entries() { sed -e 's/#.*//' "$root/sources.txt" | awk 'NF > 0'; }
+# sources.txt, without comments and blank lines: "<kind> <folder> <files...>",
+# and its compiler flags.
+entries() { sed -e 's/#.*//' "$root/sources.txt" | awk 'NF > 0 && $1 != "flags"'; }
+flags=$(sed -e 's/#.*//' "$root/sources.txt" | awk '$1 == "flags" { $1 = ""; sub(/^ +/, ""); print }')
+[ -n "$flags" ] || { echo "sources.txt lists no flags" >&2; exit 1; }
 mex_functions=$(entries | awk '$1 == "mex" { print $2 } $1 == "mex-in" { print $3 }')
 m_functions=""
 for dir in "$root"/*/; do
@@ -113,9 +116,9 @@ ifeq (\$(ARCH),-)
 \$(error cannot read the architecture from \$(OCTAVE_CONFIG); set OCTAVE_CONFIG to Octave's octave-config)
 endif
 OUT = ../inst/\$(ARCH)
-# Results depend on the arithmetic order: never fuse a multiply-add
-# (-ffp-contract=off), never use fast-math.
-ORDO_FLAGS = -O3 -std=c++17 -pthread -ffp-contract=off -fno-fast-math
+# sources.txt's flags. Results depend on the arithmetic order: never fuse a
+# multiply-add (-ffp-contract=off), never use fast-math.
+ORDO_FLAGS = $flags
 ORDO_LDFLAGS = -pthread
 # ordomin's core reads the learners' headers and Eigen's (Debian: libeigen3-dev).
 ORDO_INCLUDES =$(entries | awk '$1 == "mex" { printf " -I%s", $2 }') -I/usr/include/eigen3
@@ -147,8 +150,12 @@ EOF
     printf '\tcp %s/%s.m $(OUT)/\n\n' "$folder" "$module"
   done
   cat <<'EOF'
+# Each object also writes its dependency file (-MMD -MP), so that a changed
+# header rebuilds what includes it.
 %.o: %.cpp
-	CXXFLAGS="$(ORDO_FLAGS)" $(MKOCTFILE) --mex -c -Icommon -I$(dir $<) $(ORDO_INCLUDES) $< -o $@
+	CXXFLAGS="$(ORDO_FLAGS) -MMD -MP" $(MKOCTFILE) --mex -c -Icommon -I$(dir $<) $(ORDO_INCLUDES) $< -o $@
+
+-include $(wildcard */*.d)
 
 # ordo_version reports the version, the compiler and these flags.
 ordo_version/build_config.hpp: ordo_version/build_config.hpp.in
@@ -157,7 +164,7 @@ ordo_version/build_config.hpp: ordo_version/build_config.hpp.in
 ordo_version/build_info.o: ordo_version/build_config.hpp
 
 clean:
-	rm -rf ../inst/$(ARCH) $(COMMON) */*.o ordo_version/build_config.hpp
+	rm -rf ../inst/$(ARCH) $(COMMON) */*.o */*.d ordo_version/build_config.hpp
 
 .PHONY: all clean
 EOF

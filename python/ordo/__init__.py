@@ -42,30 +42,6 @@ from .estimators import NotFittedError, PairRankingFromValues, PairRankingModel,
 from .minimize import Ordomin, OrdominResult, minimize
 
 
-def _describe(entry):
-    lines = []
-    for form in entry["forms"]:
-        names = [i["name"] for i in form["inputs"]]
-        required = form["required"]
-        shown = ", ".join(names[:required])
-        if len(names) > required:
-            shown += "[, " + ", ".join(names[required:]) + "]"
-        outputs = [o["name"] for o in form["outputs"]]
-        result = outputs[0] if len(outputs) == 1 else "(" + ", ".join(outputs) + ")"
-        lines.append("%s(%s) -> %s" % (entry["name"], shown, result))
-    lines += ["", "Takes " + entry["expected"] + "."]
-    for k, form in enumerate(entry["forms"]):
-        if len(entry["forms"]) > 1:
-            lines += ["", "Form %d, %d inputs:" % (k + 1, len(form["inputs"]))]
-        lines += ["", "Inputs:"]
-        for i in form["inputs"]:
-            lines.append("    %-16s %s" % (i["name"], i["description"]))
-        lines += ["", "Outputs:"]
-        for o in form["outputs"]:
-            lines.append("    %-16s %s" % (o["name"], o["description"]))
-    return "\n".join(lines)
-
-
 def _bind(entry):
     name = entry["name"]
     call = _ordo.call
@@ -75,7 +51,7 @@ def _bind(entry):
 
     function.__name__ = function.__qualname__ = name
     function.__module__ = __name__
-    function.__doc__ = _describe(entry)
+    function.__doc__ = _ordo.help(name)
     return function
 
 

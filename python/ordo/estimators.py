@@ -308,20 +308,21 @@ class _Estimator:
             raise ValueError("kernel must be one of %s; got %r" % (", ".join(map(repr, _KERNELS)), self.kernel))
         return _KERNELS[self.kernel]
 
-    def _kernel_param(self) -> float:
-        return self.kernel_scale_ if self._kernel() == 0 else float(self.poly_offset)
-
-    def _encoding(self, n_features: int) -> Tuple[np.ndarray, np.ndarray, int]:
-        """(M_encoding, x_center, doEncoding) for the functions."""
-        if self.encoding is None and self.center is None:
-            return np.zeros((0, 0)), np.zeros(0), 0
-        m = np.eye(n_features) if self.encoding is None else np.asarray(self.encoding, dtype=float)
-        c = np.zeros(n_features) if self.center is None else np.asarray(self.center, dtype=float).ravel()
-        if m.shape != (n_features, n_features):
-            raise ValueError("encoding must be %d-by-%d; got shape %s" % (n_features, n_features, m.shape))
-        if c.shape != (n_features,):
-            raise ValueError("center must hold %d values; got shape %s" % (n_features, c.shape))
-        return m, c, 1
+    def _opts(self, n_features: int, **learner: Any) -> Dict[str, Any]:
+        """The opts of a learner's named form: the kernel, the encoding when
+        one is given (M_encoding, x_center: doEncoding follows), and the
+        learner's own inputs."""
+        opts = dict(kernel=self._kernel(), sigma_A=self.sigma_A, sigma_Pow=self.sigma_Pow,
+                    poly_offset=self.poly_offset, poly_power=self.poly_power, **learner)
+        if self.encoding is not None or self.center is not None:
+            m = np.eye(n_features) if self.encoding is None else np.asarray(self.encoding, dtype=float)
+            c = np.zeros(n_features) if self.center is None else np.asarray(self.center, dtype=float).ravel()
+            if m.shape != (n_features, n_features):
+                raise ValueError("encoding must be %d-by-%d; got shape %s" % (n_features, n_features, m.shape))
+            if c.shape != (n_features,):
+                raise ValueError("center must hold %d values; got shape %s" % (n_features, c.shape))
+            opts.update(M_encoding=m, x_center=c)
+        return opts
 
     def _fit_samples(self, X: Any) -> np.ndarray:
         """X checked for fit, as rows; sets n_features_in_ and feature_names_in_."""
@@ -394,7 +395,8 @@ class RankingModel(_Estimator):
     normalize rescales each encoded coordinate to [0, 1].
 
     Fitted attributes: x_encoded_, alpha_, kernel_scale_, x_min_, x_max_
-    (ordofit's outputs, the samples in ranked order), n_features_in_, and
+    (ordofit's outputs, the samples in ranked order), model_ (the model that
+    ordofit's named form returns and ordoeval reads), n_features_in_, and
     feature_names_in_ when X had string column names.
     """
 
@@ -413,15 +415,13 @@ class RankingModel(_Estimator):
         order = _ranked_order(X, y)
         ranked = y[order]
         bounds = np.where(ranked[:-1] != ranked[1:], float(self.C), 0.0)
-        m, c, do_encoding = self._encoding(nx)
-        result = _call("ordofit", x_training=X[order].T, nx=nx, ntraining=n, niter=self.niter,
-                       epsilon=self.epsilon, C_bounds=bounds, kernel=self._kernel(), M_encoding=m,
-                       sigma_A=self.sigma_A, sigma_Pow=self.sigma_Pow, x_center=c, doEncoding=do_encoding,
-                       poly_offset=self.poly_offset, poly_power=self.poly_power,
-                       doNormalization=int(bool(self.normalize)))
-        x_encoded, alpha, kernel_scale, x_min, x_max = result
-        _check_fitted_coefficients(self, coefficients=alpha, kernel_scale=kernel_scale)
-        self.x_encoded_, self.alpha_, self.kernel_scale_, self.x_min_, self.x_max_ = result
+        model = _ordo.call("ordofit", (X[order].T, self._opts(nx, niter=self.niter, epsilon=self.epsilon,
+                                                             C_bounds=bounds,
+                                                             doNormalization=int(bool(self.normalize)))), {})
+        _check_fitted_coefficients(self, coefficients=model["alpha"], kernel_scale=model["kernelScale"])
+        self.model_ = model
+        self.x_encoded_, self.alpha_, self.kernel_scale_, self.x_min_, self.x_max_ = (
+            model["x_encoded"], model["alpha"], model["kernelScale"], model["x_min"], model["x_max"])
         self._check_kernel_values(X)
         return self
 
@@ -430,13 +430,7 @@ class RankingModel(_Estimator):
         return self._evaluate(self._query_points(X))
 
     def _evaluate(self, x: np.ndarray) -> np.ndarray:
-        m, c, do_encoding = self._encoding(self.n_features_in_)
-        f = _call("ordoeval", x_training=self.x_encoded_, x_eval=x, neval=x.shape[1], nx=self.n_features_in_,
-                  ntraining=self.x_encoded_.shape[1], alpha=self.alpha_, kernelScale=self.kernel_scale_,
-                  M_encoding=m, x_center=c, doEncoding=do_encoding, kernel=self._kernel(),
-                  kernelParam=self._kernel_param(), poly_power=self.poly_power,
-                  doNormalization=int(bool(self.normalize)), x_min=self.x_min_, x_max=self.x_max_)
-        return f.ravel()
+        return _ordo.call("ordoeval", (self.model_, x), {}).ravel()
 
     def score(self, X: Any, y: Any) -> float:
         """The fraction of pairs of samples with different y that the score
@@ -461,7 +455,8 @@ class RegressionModel(_Estimator):
     intercept_ (regrofit's bias), alpha_ (every sample's coefficient, regrofit's
     alpha), kernel_scale_, n_iter_ (the optimizer's steps), n_features_in_,
     and feature_names_in_ when X had string column names. Prediction reads
-    only the support vectors, with the same bits as regroeval over all points.
+    only the support vectors (model_, regrofit's model with those points and
+    coefficients), with the same bits as regroeval over all points.
     cache_size: megabytes for the kernel matrix; 0 keeps it whole while it
     takes at most half the free memory, else computes columns into a cache
     of 1024 MB (at most a quarter of the free memory): the same model either
@@ -482,13 +477,10 @@ class RegressionModel(_Estimator):
         X = self._fit_samples(X)
         y = _check_y(y, X.shape[0])
         n, nx = X.shape
-        m, c, do_encoding = self._encoding(nx)
-        result, notes = _ordo.call("regrofit", (), dict(
-            x_training=X.T, y_training=y, nx=nx, ntraining=n, niter=self.niter, tolerance=self.tolerance,
-            epsilon=self.epsilon, C_bounds=np.full(n, float(self.C)), kernel=self._kernel(), M_encoding=m,
-            sigma_A=self.sigma_A, sigma_Pow=self.sigma_Pow, x_center=c, doEncoding=do_encoding,
-            poly_offset=self.poly_offset, poly_power=self.poly_power, cacheSize=self.cache_size), True)
-        x_encoded, alpha, kernel_scale, bias = result
+        opts = self._opts(nx, niter=self.niter, tolerance=self.tolerance, epsilon=self.epsilon,
+                          C_bounds=np.full(n, float(self.C)), cacheSize=self.cache_size)
+        model, notes = _ordo.call("regrofit", (X.T, y, opts), {}, True)
+        x_encoded, alpha, kernel_scale, bias = (model[k] for k in ("x_encoded", "alpha", "kernelScale", "bias"))
         _check_fitted_coefficients(self, coefficients=alpha, intercept=bias, kernel_scale=kernel_scale)
         self.n_iter_ = int(notes["steps"])
         if self.n_iter_ >= self.niter > 0:
@@ -502,6 +494,8 @@ class RegressionModel(_Estimator):
         self.dual_coef_ = alpha[self.support_, 0].copy()
         self.kernel_scale_ = kernel_scale
         self.intercept_ = bias
+        # What prediction reads: the support vectors and their coefficients.
+        self.model_ = dict(model, x_encoded=self.support_vectors_.T, alpha=self.dual_coef_)
         self._check_kernel_values(X)
         return self
 
@@ -510,13 +504,7 @@ class RegressionModel(_Estimator):
         return self._evaluate(self._query_points(X))
 
     def _evaluate(self, x: np.ndarray) -> np.ndarray:
-        m, c, do_encoding = self._encoding(self.n_features_in_)
-        f = _call("regroeval", x_training=self.support_vectors_.T, x_eval=x, neval=x.shape[1],
-                  nx=self.n_features_in_, ntraining=self.support_vectors_.shape[0], alpha=self.dual_coef_,
-                  kernelScale=self.kernel_scale_, M_encoding=m, x_center=c, doEncoding=do_encoding,
-                  bias=self.intercept_, kernel=self._kernel(), kernelParam=self._kernel_param(),
-                  poly_power=self.poly_power)
-        return f.ravel()
+        return _ordo.call("regroeval", (self.model_, x), {}).ravel()
 
     def score(self, X: Any, y: Any) -> float:
         """The coefficient of determination R^2 of predict(X) against y (1
@@ -541,7 +529,8 @@ class PairRankingModel(_Estimator):
     PairRankingFromValues.
 
     Fitted attributes: x_encoded_, alpha_pairs_ (npairs_ triples better,
-    worse, coefficient; indices 0-based), kernel_scale_, npairs_,
+    worse, coefficient; indices 0-based), kernel_scale_, npairs_, model_
+    (the model that ordoplexfit's named form returns and ordoplexeval reads),
     n_features_in_, and feature_names_in_ when X had string column names.
     """
 
@@ -575,17 +564,15 @@ class PairRankingModel(_Estimator):
             if P.shape != (n, n):
                 raise ValueError("margins must be %d-by-%d; got shape %s" % (n, n, P.shape))
             _check_finite(P, "margins")
-        m, c, do_encoding = self._encoding(nx)
-        result = _call("ordoplexfit", x_training=X.T, P_margins=P, nx=nx, ntraining=n, niter=self.niter,
-                       epsilon=0.0, C_bounds=np.full((n, n), float(self.C)), kernel=self._kernel(), M_encoding=m,
-                       sigma_A=self.sigma_A, sigma_Pow=self.sigma_Pow, x_center=c, doEncoding=do_encoding,
-                       poly_offset=self.poly_offset, poly_power=self.poly_power)
-        x_encoded, alpha_pairs, kernel_scale, npairs = result
-        npairs = int(npairs)
-        alpha_pairs = alpha_pairs[:3 * npairs].copy()
-        _check_fitted_coefficients(self, coefficients=alpha_pairs, kernel_scale=kernel_scale)
-        self.x_encoded_, self.alpha_pairs_, self.kernel_scale_, self.npairs_ = (x_encoded, alpha_pairs,
-                                                                               kernel_scale, npairs)
+        model = _ordo.call("ordoplexfit", (X.T, P, self._opts(nx, niter=self.niter, epsilon=0.0,
+                                                              C_bounds=np.full((n, n), float(self.C)))), {})
+        npairs = int(model["npairs"])
+        # The evaluator reads the first npairs triples only.
+        alpha_pairs = model["alpha_pairs"][:3 * npairs].copy()
+        _check_fitted_coefficients(self, coefficients=alpha_pairs, kernel_scale=model["kernelScale"])
+        self.model_ = dict(model, alpha_pairs=alpha_pairs)
+        self.x_encoded_, self.alpha_pairs_, self.kernel_scale_, self.npairs_ = (model["x_encoded"], alpha_pairs,
+                                                                               model["kernelScale"], npairs)
         self._check_kernel_values(X)
         return self
 
@@ -594,13 +581,7 @@ class PairRankingModel(_Estimator):
         return self._evaluate(self._query_points(X))
 
     def _evaluate(self, x: np.ndarray) -> np.ndarray:
-        m, c, do_encoding = self._encoding(self.n_features_in_)
-        f = _call("ordoplexeval", x_training=self.x_encoded_, x_eval=x, neval=x.shape[1],
-                  nx=self.n_features_in_, ntraining=self.x_encoded_.shape[1], npairs=self.npairs_,
-                  alpha_pairs=self.alpha_pairs_, kernelScale=self.kernel_scale_, M_encoding=m, x_center=c,
-                  doEncoding=do_encoding, kernel=self._kernel(), kernelParam=self._kernel_param(),
-                  poly_power=self.poly_power)
-        return f.ravel()
+        return _ordo.call("ordoplexeval", (self.model_, x), {}).ravel()
 
 
 class PairRankingFromValues(PairRankingModel):

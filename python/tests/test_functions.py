@@ -179,3 +179,23 @@ def test_copies_of_the_inputs_are_refused_before_they_are_made():
     run = subprocess.run([sys.executable, "-c", script], env=module_environment(), capture_output=True, text=True,
                          timeout=60)
     assert run.stdout == "orderloss:outOfMemory True\n", run.stderr
+
+
+def test_docstrings_carry_the_text_of_the_octave_help_files():
+    # Between the usage lines and the example, a help file holds what the
+    # tables and the prose say: the docstring holds the same words in order.
+    import os
+    from conftest import SOURCE_DIR
+    for entry in _ordo.functions():
+        name = entry["name"]
+        with open(os.path.join(SOURCE_DIR, name, name + ".m")) as f:
+            lines = [line[1:] for line in f.read().splitlines()]
+        end = next(i for i, line in enumerate(lines) if line.strip() in ("Example:", "ordo @ORDO_VERSION@"))
+        last_usage = max(i for i, line in enumerate(lines[:end])
+                         if " = " + name in line and (name + " (" in line or line.endswith("= " + name)))
+        start = lines.index("", last_usage)
+        body = " ".join(" ".join(lines[start:end]).split())
+        doc = getattr(ordo, name).__doc__ if name != "ordo_version" else _ordo.help(name)
+        assert body and body in " ".join(doc.split()), name
+        # One call line per argument list, and one for the named form.
+        assert doc.count(name + "(") == len(entry["forms"]) + (entry["named"] is not None), name

@@ -54,7 +54,7 @@ def test_every_function_returns_or_raises_its_own_error():
         for form in entry["forms"]:
             for n in range(form["required"], len(form["inputs"]) + 1):
                 targets.append((entry["name"], form, n))
-    assert len(targets) == 11  # the 8 functions' 10 argument lists, the seed optional in one
+    assert len(targets) == 12  # the 8 functions' 10 argument lists, the seed optional in one, cacheSize in another
     outcomes = {"returned": 0, "raised": 0}
     for name, form, n in targets:
         names = [i["name"] for i in form["inputs"]]

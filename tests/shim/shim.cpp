@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -53,6 +54,21 @@ const char* mxGetClassName(const mxArray* a) {
     default: return "double";
   }
 }
+bool mxIsStruct(const mxArray* a) { return a->kind == shim::Kind::kStruct; }
+bool mxIsChar(const mxArray* a) { return a->kind == shim::Kind::kChar; }
+int mxGetNumberOfFields(const mxArray* a) { return static_cast<int>(a->fields.size()); }
+const char* mxGetFieldNameByNumber(const mxArray* a, int n) { return a->fields.at(n).first.c_str(); }
+mxArray* mxGetFieldByNumber(const mxArray* a, mwIndex index, int n) {
+  if (index != 0) throw std::logic_error("the stand-in host has 1-by-1 structs only");
+  return a->fields.at(n).second;
+}
+char* mxArrayToString(const mxArray* a) {
+  if (a->kind != shim::Kind::kChar) return nullptr;
+  char* text = static_cast<char*>(std::malloc(a->text.size() + 1));
+  std::memcpy(text, a->text.c_str(), a->text.size() + 1);
+  return text;
+}
+void mxFree(void* p) { std::free(p); }
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity) {
   auto* a = new mxArray_tag;
   a->rows = m;
@@ -144,6 +160,29 @@ void RequestStopAfter(long polls) { g_pollsBeforeStop = polls; }
 bool StopPending() { return g_pollsBeforeStop >= 0; }
 
 std::shared_ptr<mxArray> Scalar(double value) { return Make(Kind::kDouble, 1, 1, {value}); }
+
+std::shared_ptr<mxArray> Text(const std::string& text) {
+  return std::shared_ptr<mxArray>(mxCreateString(text.c_str()), mxDestroyArray);
+}
+
+std::shared_ptr<mxArray> Struct(const std::vector<std::pair<std::string, std::shared_ptr<mxArray>>>& fields) {
+  auto a = std::make_shared<mxArray_tag>();
+  a->kind = Kind::kStruct;
+  a->rows = a->cols = 1;
+  for (const auto& field : fields) {
+    if (field.second->kind == Kind::kStruct) throw std::logic_error("the stand-in host nests no structs");
+    a->fields.emplace_back(field.first, new mxArray_tag(*field.second));
+  }
+  return a;
+}
+
+std::vector<double> Call::Values(std::size_t slot, const std::string& field) const {
+  const mxArray* a = outputs.at(slot).get();
+  if (a == nullptr || a->kind != Kind::kStruct) throw std::logic_error("no struct in this slot");
+  for (const auto& f : a->fields)
+    if (f.first == field && f.second != nullptr) return f.second->real;
+  throw std::logic_error("no field named " + field);
+}
 
 std::vector<double> Call::Values(std::size_t slot) const {
   const mxArray* a = outputs.at(slot).get();

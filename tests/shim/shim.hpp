@@ -24,6 +24,10 @@ enum class Kind { kDouble, kComplexDouble, kSparseDouble, kLogical, kInt32, kCha
 std::shared_ptr<mxArray> Make(Kind kind, std::size_t rows, std::size_t cols, const std::vector<double>& values = {});
 std::shared_ptr<mxArray> Matrix(std::size_t rows, std::size_t cols, const std::vector<double>& values);
 std::shared_ptr<mxArray> Scalar(double value);
+// A character row, and a 1-by-1 struct holding copies of `fields` in order
+// (a field's value is a numeric or character array).
+std::shared_ptr<mxArray> Text(const std::string& text);
+std::shared_ptr<mxArray> Struct(const std::vector<std::pair<std::string, std::shared_ptr<mxArray>>>& fields);
 
 // The stand-in's Ctrl-C: the host's stop check answers "stop" from its
 // (polls+1)-th ask on, until a gateway acknowledges it.
@@ -41,6 +45,8 @@ struct Call {
   HostError error;
 
   std::vector<double> Values(std::size_t slot) const;
+  // The values of a field of a 1-by-1 struct output.
+  std::vector<double> Values(std::size_t slot, const std::string& field) const;
   std::size_t Rows(std::size_t slot) const;
   std::size_t Columns(std::size_t slot) const;
   // The text of a character output, or of a character field of a 1-by-1

@@ -3,17 +3,11 @@
 
 #include <cmath>
 
-#include "shim.hpp"
-
-void orderloss_mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+#include "gateway_test.hpp"
 
 namespace {
 
-using shim::Invoke;
-using shim::Kind;
-using shim::Make;
-using shim::Matrix;
-using shim::Scalar;
+using namespace gateway_test;
 
 TEST(OrderlossGateway, ScoresTheFirstNpointsValues) {
   const auto call = Invoke(orderloss_mexFunction, 1, {Matrix(1, 4, {1, 3, 2, 0}), Scalar(3.9)});

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "shim.hpp"
-
-void ordo_version_mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+#include "gateway_test.hpp"
 
 namespace {
+
+using namespace gateway_test;
 
 std::string VersionFile() {
   std::ifstream in(ORDO_SOURCE_DIR "/VERSION");

@@ -5,18 +5,11 @@
 #include <vector>
 
 #include "pair_evaluation.hpp"
-#include "shim.hpp"
-
-void ordoplexeval_mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+#include "gateway_test.hpp"
 
 namespace {
 
-using shim::Invoke;
-using shim::Kind;
-using shim::Make;
-using shim::Matrix;
-using shim::Scalar;
-using Args = std::vector<std::shared_ptr<mxArray>>;
+using namespace gateway_test;
 
 const std::vector<double> kTraining = {0, 0, 1, 0.5, 2, 2};
 const std::vector<double> kEval = {0.5, 0.5, 1, 1, -1, 2};

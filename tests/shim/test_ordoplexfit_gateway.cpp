@@ -7,18 +7,11 @@
 #include <vector>
 
 #include "pair_learning.hpp"
-#include "shim.hpp"
-
-void ordoplexfit_mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+#include "gateway_test.hpp"
 
 namespace {
 
-using shim::Invoke;
-using shim::Kind;
-using shim::Make;
-using shim::Matrix;
-using shim::Scalar;
-using Args = std::vector<std::shared_ptr<mxArray>>;
+using namespace gateway_test;
 
 // Three 2-D points; point 0 over 2 (margin 1), point 1 over 0 (margin 0.5).
 const std::vector<double> kPoints = {0, 0, 1, 0.5, 2, 2};

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "catalog.hpp"
+#include "gateway_test.hpp"
 #include "host_binding.hpp"
-#include "shim.hpp"
 
 namespace {
 
-using shim::Kind;
-using Args = std::vector<std::shared_ptr<mxArray>>;
+using namespace gateway_test;
 
 // A valid call of one argument list with `ninputs` inputs, made from its
 // table: integers and scalars take the table's example values, arrays the

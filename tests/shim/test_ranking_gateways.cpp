@@ -7,19 +7,11 @@
 
 #include "ranking_evaluation.hpp"
 #include "ranking_learning.hpp"
-#include "shim.hpp"
-
-void ordofit_mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
-void ordoeval_mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+#include "gateway_test.hpp"
 
 namespace {
 
-using shim::Invoke;
-using shim::Kind;
-using shim::Make;
-using shim::Matrix;
-using shim::Scalar;
-using Args = std::vector<std::shared_ptr<mxArray>>;
+using namespace gateway_test;
 
 // Four ranked 2-D points, best first.
 const std::vector<double> kPoints = {0, 0, 1, 0.5, 2, 2, 3, 2.5};

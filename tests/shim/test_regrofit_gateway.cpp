@@ -6,19 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "shim.hpp"
-
-void regrofit_mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
-void regroeval_mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+#include "gateway_test.hpp"
 
 namespace {
 
-using shim::Invoke;
-using shim::Kind;
-using shim::Make;
-using shim::Matrix;
-using shim::Scalar;
-using Args = std::vector<std::shared_ptr<mxArray>>;
+using namespace gateway_test;
 
 // Four 2-D points on a line, targets 0, 1, 2, 3; encoding given but off.
 Args FitArgs() {

@@ -11,21 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "shim.hpp"
-
-void ordofit_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void ordoeval_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void orderloss_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void regrofit_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void regroeval_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void ordoplexfit_mexFunction(int, mxArray*[], int, const mxArray*[]);
-void ordoplexeval_mexFunction(int, mxArray*[], int, const mxArray*[]);
+#include "gateway_test.hpp"
 
 namespace {
 
-using shim::Matrix;
-using shim::Scalar;
-using Args = std::vector<std::shared_ptr<mxArray>>;
+using namespace gateway_test;
 
 // Valid calls on four 2-D points, encoding on, Gaussian kernel.
 const auto kPoints = Matrix(2, 4, {0, 0, 1, 0.5, 2, 2, 3, 2.5});

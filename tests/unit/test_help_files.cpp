@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "catalog.hpp"
+#include "help_files.hpp"
+#include "help_text.hpp"
+#include "named_form.hpp"
 
 namespace {
 
@@ -81,14 +84,74 @@ TEST(HelpFiles, UsageLinesListTheTablesInputsInOrder) {
       for (const auto& line : usage) shown = shown || line == Names(*form, static_cast<int>(form->inputs.size()));
       EXPECT_TRUE(shown) << function->name << ": no usage line lists the " << form->inputs.size() << " inputs";
     }
+    // The named form's usage line, "model = fn (x_training, opts)".
+    std::vector<std::vector<std::string>> named;
+    if (function->named != nullptr) {
+      named = UsageLines(ordo::NamedUsage(*function), function->name);
+      ASSERT_EQ(named.size(), 1u) << function->name;
+      bool shown = false;
+      for (const auto& line : usage) shown = shown || line == named[0];
+      EXPECT_TRUE(shown) << function->name << ": no usage line of the named form";
+    }
     for (const auto& line : usage) {
-      bool matches = false;
+      bool matches = !named.empty() && line == named[0];
       for (const ordo::Signature* form : function->forms)
         for (int n = form->required; n <= static_cast<int>(form->inputs.size()); ++n)
           matches = matches || line == Names(*form, n);
       EXPECT_TRUE(matches) << function->name << ": a usage line with " << line.size()
                            << " inputs matches no argument list";
     }
+  }
+}
+
+// The help files and README's usage blocks in the tree are what the tables
+// write (the target help_files rewrites them).
+TEST(HelpFiles, AreWhatTheTablesWrite) {
+  const std::string readme = ordo::catalog::ReadText(std::string(ORDO_SOURCE_DIR) + "/README.md");
+  for (const ordo::FunctionSpec* function : ordo::AllFunctions()) {
+    EXPECT_EQ(ordo::catalog::ReadText(ordo::catalog::HelpFilePath(ORDO_SOURCE_DIR, *function)),
+              ordo::HelpFile(*function))
+        << function->name << ".m differs from its tables: run `cmake --build build --target help_files`";
+    const ordo::catalog::Span span = ordo::catalog::UsageSpan(readme, *function);
+    ASSERT_NE(span.begin, std::string::npos) << "README.md has no usage block for " << function->name;
+    EXPECT_EQ(readme.substr(span.begin, span.end - span.begin), ordo::UsageBlock(*function))
+        << "README.md's usage of " << function->name << " differs from its tables";
+  }
+}
+
+// Every input and output of every argument list is in the help with its
+// meaning, every line fits the help's width, and the prose is there.
+TEST(HelpFiles, CarryEveryRowAndTheProse) {
+  for (const ordo::FunctionSpec* function : ordo::AllFunctions()) {
+    const std::string help = ordo::HelpFile(*function);
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.rfind('%', 0), 0u) << function->name << ": not a comment line: " << line;
+      EXPECT_LE(line.size(), 79u) << function->name << ": " << line;
+    }
+    // The meanings, with the filling undone.
+    std::string flat;
+    std::istringstream again(help);
+    for (std::string line; std::getline(again, line);) {
+      std::istringstream words(line.substr(1));
+      for (std::string word; words >> word;) flat += word + " ";
+    }
+    const auto words = [](const char* text) {
+      std::string joined;
+      std::istringstream in(text);
+      for (std::string word; in >> word;) joined += word + " ";
+      return joined;
+    };
+    for (const ordo::Signature* form : function->forms) {
+      for (const ordo::ArgSpec& input : form->inputs)
+        EXPECT_NE(flat.find(std::string(input.name) + " " + words(input.description)), std::string::npos)
+            << function->name << ": input " << input.name;
+      for (const ordo::OutputSpec& output : form->outputs)
+        EXPECT_NE(flat.find(words(output.description)), std::string::npos) << function->name << ": " << output.name;
+    }
+    for (const char* prose : {function->help.summary, function->help.about, function->help.notes})
+      EXPECT_NE(flat.find(words(prose)), std::string::npos) << function->name << ": " << prose;
+    EXPECT_NE(help.find("ordo @ORDO_VERSION@"), std::string::npos) << function->name;
   }
 }
 

@@ -9,14 +9,15 @@
 #include "interrupt.hpp"
 #include "kernels.hpp"
 #include "parallel.hpp"
+#include "core_wrappers.hpp"
 #include "reference_numerics.hpp"
 
 namespace {
 
-using ordo::DistPow2_Euclidean;
-using ordo::DotPow_Polynomial;
 using ordo::Encoding;
-using ordo::GramMatrix;
+using ordo_test::DistPow2_Euclidean;
+using ordo_test::DotPow_Polynomial;
+using ordo_test::GramMatrix;
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "core_wrappers.hpp"
 #include "kernels.hpp"
 #include "optimize_l.hpp"
 
@@ -66,7 +67,7 @@ std::vector<double> Optimize(int N, const std::vector<double>& C, double epsilon
 std::vector<double> GaussianGram(const std::vector<double>& x, int N, int nx) {
   std::vector<double> K(static_cast<std::size_t>(N) * N);
   double scale;
-  ordo::GramMatrix(x.data(), N, nx, K.data(), &scale, 1.0, 1.0, 0, 0, 0);
+  ordo_test::GramMatrix(x.data(), N, nx, K.data(), &scale, 1.0, 1.0, 0, 0, 0);
   return K;
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "core_wrappers.hpp"
 #include "kernels.hpp"
 #include "optimize_pairs.hpp"
 #include "pair_learning.hpp"
@@ -69,7 +70,7 @@ PlainResult PlainOptimizePairs(const std::vector<double>& K, int N, const std::v
 std::vector<double> GaussianGram(const std::vector<double>& x, int N, int nx) {
   std::vector<double> K(static_cast<std::size_t>(N) * N);
   double scale;
-  ordo::GramMatrix(x.data(), N, nx, K.data(), &scale, 1.0, 1.0, ordo::kGaussianKernel, 0, 0);
+  ordo_test::GramMatrix(x.data(), N, nx, K.data(), &scale, 1.0, 1.0, ordo::kGaussianKernel, 0, 0);
   return K;
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "core_wrappers.hpp"
 #include "ranking_evaluation.hpp"
 #include "ranking_learning.hpp"
 
@@ -144,7 +145,7 @@ TEST(RankingEvaluation, MatchesTheModelFormula) {
   EvaluateRanking(model, QueryPreparation{}, q.data(), 3, f.data());
   for (int i = 0; i < 3; ++i) {
     double k[N];
-    for (int j = 0; j < N; ++j) k[j] = std::exp(-(ordo::DistPow2_Euclidean(&q[i * nx], &xt[j * nx], nx) / scale));
+    for (int j = 0; j < N; ++j) k[j] = std::exp(-(ordo_test::DistPow2_Euclidean(&q[i * nx], &xt[j * nx], nx) / scale));
     EXPECT_EQ(f[i], 0.0 + 0.5 * (k[0] - k[1]) + -1.5 * (k[2] - k[3]));
   }
   // Rescaling works on a copy: the caller's points stay as they were.

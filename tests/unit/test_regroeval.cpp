@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core_wrappers.hpp"
 #include "kernels.hpp"
 #include "query.hpp"
 #include "regression_evaluation.hpp"
@@ -30,7 +31,7 @@ TEST(EvaluateRegression, SumsFromTheBiasInTrainingOrder) {
   for (int i = 0; i < 2; ++i) {
     double s = 0.125;
     for (int j = 0; j < 3; ++j)
-      s = s + std::exp(-(ordo::DistPow2_Euclidean(&z[2 * i], &kTraining[2 * j], 2) / 1.7)) * alpha[j];
+      s = s + std::exp(-(ordo_test::DistPow2_Euclidean(&z[2 * i], &kTraining[2 * j], 2) / 1.7)) * alpha[j];
     EXPECT_EQ(f[i], s) << i;
   }
   // A query on training point 1 sees K = 1 there.

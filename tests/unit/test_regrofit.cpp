@@ -7,6 +7,7 @@
 #include <vector>
 
 
+#include "core_wrappers.hpp"
 #include "interrupt.hpp"
 #include "one_processor.hpp"
 #include "kernels.hpp"
@@ -196,7 +197,7 @@ Problem RandomProblem(std::mt19937_64& rng, int n, int nx, ordo::KernelType kern
   std::vector<double> x(n * nx);
   for (double& v : x) v = coarse ? std::round(2.0 * u(rng)) : u(rng);
   double scale = 0.0;
-  ordo::GramMatrix(x.data(), n, nx, p.K.data(), &scale, 0.7, 1.0, kernel, 0.5, 2.0);
+  ordo_test::GramMatrix(x.data(), n, nx, p.K.data(), &scale, 0.7, 1.0, kernel, 0.5, 2.0);
   for (int i = 0; i < n; ++i) {
     p.y[i] = coarse ? std::round(2.0 * u(rng)) * 0.25 : std::sin(3.0 * x[i * nx]) + 0.1 * u(rng);
     p.C[i] = i % 7 == 3 ? 0.0 : 0.5 + 4.0 * (u(rng) + 1.0);
@@ -366,7 +367,7 @@ TEST(LearningRegression, EncodesOrCopiesThePointsTheKernelSees) {
   EXPECT_EQ(xe[1], 8.0);
   std::vector<double> K(9);
   double want = 0.0;
-  ordo::GramMatrix(xe.data(), n, nx, K.data(), &want, 1.0, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
+  ordo_test::GramMatrix(xe.data(), n, nx, K.data(), &want, 1.0, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
   EXPECT_EQ(scale, want);
   std::vector<double> a2(3);
   double b2 = 0.0;
@@ -378,7 +379,7 @@ TEST(LearningRegression, EncodesOrCopiesThePointsTheKernelSees) {
     params.encoding = {off == 1, nullptr, nullptr};
     ordo::LearningRegression(x.data(), y.data(), nx, n, params, model);
     EXPECT_EQ(xe, x);
-    ordo::GramMatrix(x.data(), n, nx, K.data(), &want, 1.0, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
+    ordo_test::GramMatrix(x.data(), n, nx, K.data(), &want, 1.0, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
     EXPECT_EQ(scale, want);
     EXPECT_GT(scale, 0.0);
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core_wrappers.hpp"
 #include "kernels.hpp"
 #include "query.hpp"
 #include "regression_evaluation.hpp"
@@ -110,7 +111,7 @@ TEST(RegressionPeer, AgreesWithLibsvmOnTheSameDual) {
   // The dual objective W = sum y_i a_i - epsilon sum |a_i| - 1/2 a'Ka, from
   // our coefficients, against LIBSVM's optimum.
   std::vector<double> K(n * n);
-  ordo::GramMatrix(xe.data(), n, kDim, K.data(), &scale, 0.5, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
+  ordo_test::GramMatrix(xe.data(), n, kDim, K.data(), &scale, 0.5, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
   double W = 0.0;
   for (int i = 0; i < n; ++i) {
     W += y[i] * alpha[i] - epsilon * std::fabs(alpha[i]);
@@ -209,7 +210,7 @@ void ExpectBoundedModelAgrees(const std::vector<double>& x, const std::vector<do
 
   std::vector<double> K(static_cast<std::size_t>(n) * n);
   double unused = 0.0;
-  ordo::GramMatrix(xe.data(), n, kDim, K.data(), &unused, sigma_A, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
+  ordo_test::GramMatrix(xe.data(), n, kDim, K.data(), &unused, sigma_A, 1.0, ordo::kGaussianKernel, 0.0, 0.0);
   const Interval allowed = OptimalBiasInterval(K, y, alpha, C, epsilon);
   ASSERT_LE(allowed.low, allowed.high);
   EXPECT_GE(bias, allowed.low);
