@@ -10,9 +10,9 @@ function make(varargin)
 % module is compiled from its sources with those flags: results depend on the
 % arithmetic order, so the compiler must not fuse multiply-adds
 % (-ffp-contract=off) and must not use fast-math. Each help file is copied beside its module with the
-% version filled in; a function written in .m code (a folder <name>/ holding
-% <name>.m) is copied with its private/ folder. Add the output folder to the
-% path to use the functions.
+% version filled in; a function written in .m code (an 'mcode' entry) is
+% copied with its private/ folder. Add the output folder to the path to use
+% the functions.
 root = fileparts(mfilename('fullpath'));
 outdir = fullfile(root, 'build', 'mex');
 names = {};
@@ -29,7 +29,7 @@ end
 
 ordo_ver = strtrim(fileread(fullfile(root, 'VERSION')));
 list = read_sources(root);
-m_functions = find_m_functions(root, list.functions);
+m_functions = list.mcode;
 if isempty(names)
   names = [list.functions, m_functions];
 end
@@ -97,14 +97,16 @@ fprintf('use them after addpath(''%s'')\n', outdir);
 end
 
 function list = read_sources(root)
-% The entries of sources.txt: common and binding sources, and each compiled
-% function with its core sources (full paths).
+% The entries of sources.txt: common and binding sources, each compiled
+% function with its core sources (full paths), and the functions written in
+% .m code.
 list.flags = '';
 list.common = {};
 list.binding = {};
 list.functions = {};
 list.folders = {};
 list.cores = {};
+list.mcode = {};
 lines = regexp(fileread(fullfile(root, 'sources.txt')), '\r?\n', 'split');
 for i = 1:numel(lines)
   line = regexprep(lines{i}, '#.*', '');
@@ -132,23 +134,13 @@ for i = 1:numel(lines)
       list.functions{end + 1} = words{3};
       list.folders{end + 1} = words{2};
       list.cores{end + 1} = files(2:end);
-    case 'python'
-      % The Python module: built by CMake or pip, not here.
+    case 'mcode'
+      list.mcode{end + 1} = words{2};
+    case {'python', 'headers'}
+      % The Python module: built by CMake or pip, not here; headers are found
+      % by the compiler.
     otherwise
       error('make:sources', 'sources.txt: unknown kind ''%s'' in the line ''%s''', words{1}, lines{i});
-  end
-end
-end
-
-function names = find_m_functions(root, compiled)
-% Functions written in .m code: every top-level folder <name>/ holding <name>.m.
-names = {};
-entries = dir(root);
-for i = 1:numel(entries)
-  name = entries(i).name;
-  if entries(i).isdir && name(1) ~= '.' && ~any(strcmp(name, compiled)) && ...
-     exist(fullfile(root, name, [name '.m']), 'file') == 2
-    names{end + 1} = name; %#ok<AGROW>
   end
 end
 end

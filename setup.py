@@ -21,8 +21,8 @@ BUILD = os.path.join("build", "pip")  # beside CMake's build tree, never in the 
 
 
 def read_sources():
-    """(sources, include folders, compiler flags) of the module, relative to the root."""
-    sources, includes, flags = [], [], []
+    """(sources, include folders, compiler flags, headers) of the module, relative to the root."""
+    sources, includes, flags, headers = [], [], [], []
     with open(os.path.join(ROOT, "sources.txt")) as f:
         for line in f:
             words = line.split("#", 1)[0].split()
@@ -32,10 +32,13 @@ def read_sources():
                 flags = words[1:]
                 continue
             kind, folder, files = words[0], words[1], words[2:]
-            if kind not in ("common", "binding", "mex", "mex-in", "python"):
+            if kind not in ("common", "binding", "mex", "mex-in", "python", "headers", "mcode"):
                 raise SystemExit("sources.txt: unknown kind '%s' in the line '%s'" % (kind, line.strip()))
-            if kind == "binding":
-                continue  # the MEX host binding
+            if kind in ("binding", "mcode"):
+                continue  # the MEX host binding; functions in .m code
+            if kind == "headers":
+                headers += [folder + "/" + name for name in files]  # a changed one rebuilds the module
+                continue
             if kind == "mex-in":
                 files = files[1:]  # mex-in <folder> <module> <sources...>
             sources += [folder + "/" + name for name in files]
@@ -43,7 +46,7 @@ def read_sources():
                 includes.append(folder)
     includes.append("catalog")  # every function's tables together, for the module's docstrings
     includes.append("/usr/include/eigen3")  # ordomin's eigendecomposition (Debian: libeigen3-dev)
-    return sources, includes, flags
+    return sources, includes, flags, headers
 
 
 def write_build_config(version):
@@ -66,7 +69,7 @@ def write_build_config(version):
 os.chdir(ROOT)
 with open("VERSION") as f:
     VERSION = f.read().strip()
-sources, includes, FLAGS = read_sources()
+sources, includes, FLAGS, headers = read_sources()
 ParallelCompile("NPY_NUM_BUILD_JOBS").install()
 
 setup(
@@ -78,7 +81,8 @@ setup(
     package_dir={"": "python"},
     package_data={"ordo": ["py.typed"]},  # the package has type hints
     ext_modules=[Pybind11Extension("ordo._ordo", sources, include_dirs=includes + [write_build_config(VERSION)],
-                                   cxx_std=17, extra_compile_args=FLAGS, extra_link_args=["-pthread"])],
+                                   cxx_std=17, extra_compile_args=FLAGS, extra_link_args=["-pthread"],
+                                   depends=headers)],
     cmdclass={"build_ext": build_ext},
     install_requires=["numpy"],
     python_requires=">=3.8",

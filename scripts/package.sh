@@ -36,13 +36,9 @@ entries() { sed -e 's/#.*//' "$root/sources.txt" | awk 'NF > 0 && $1 != "flags"'
 flags=$(sed -e 's/#.*//' "$root/sources.txt" | awk '$1 == "flags" { $1 = ""; sub(/^ +/, ""); print }')
 [ -n "$flags" ] || { echo "sources.txt lists no flags" >&2; exit 1; }
 mex_functions=$(entries | awk '$1 == "mex" { print $2 } $1 == "mex-in" { print $3 }')
-m_functions=""
-for dir in "$root"/*/; do
-  name=$(basename "$dir")
-  if [ -f "$dir/$name.m" ] && ! grep -qx "$name" <<<"$mex_functions"; then
-    m_functions+="$name"$'\n'
-  fi
-done
+m_functions=$(entries | awk '$1 == "mcode" { print $2 }')
+# The folders whose sources the package compiles: their headers go with them.
+built_folders=$(entries | awk '$1 == "common" || $1 == "binding" || $1 == "mex" || $1 == "mex-in" { print $2 }')
 functions=$(printf '%s\n%s' "$mex_functions" "$m_functions" | awk 'NF > 0')
 
 stage=$(mktemp -d)
@@ -52,11 +48,17 @@ mkdir -p "$pkgdir/src" "$pkgdir/inst/test"
 
 fill_version() { sed -e "s/@ORDO_VERSION@/$version/g" "$1" > "$2"; }
 
-# Sources: the listed files, each listed folder's headers, the template of the
-# build description and the export list. The Python module is not part of the
-# Octave package.
+# Sources: the listed files and the listed headers of the folders compiled here
+# (the template of the build description and the export list among them). The
+# Python module is not part of the Octave package.
 while read -r kind folder files; do
-  [ "$kind" = python ] && continue
+  case $kind in python|mcode) continue ;; esac
+  if [ "$kind" = headers ]; then
+    grep -qx "$folder" <<<"$built_folders" || continue
+    mkdir -p "$pkgdir/src/$folder"
+    for f in $files; do cp "$root/$folder/$f" "$pkgdir/src/$folder/"; done
+    continue
+  fi
   module=$folder
   if [ "$kind" = mex-in ]; then  # mex-in <folder> <module> <files...>
     module=${files%% *}
@@ -64,9 +66,6 @@ while read -r kind folder files; do
   fi
   mkdir -p "$pkgdir/src/$folder"
   for f in $files; do cp "$root/$folder/$f" "$pkgdir/src/$folder/"; done
-  for f in "$root/$folder"/*.hpp "$root/$folder"/*.h "$root/$folder"/*.inc "$root/$folder"/*.in "$root/$folder"/*.map; do
-    [ -f "$f" ] && cp "$f" "$pkgdir/src/$folder/"
-  done
   if [ "$kind" = mex ] || [ "$kind" = mex-in ]; then
     cp "$root/$folder/${module}_gateway.cpp" "$pkgdir/src/$folder/"
     fill_version "$root/$folder/$module.m" "$pkgdir/src/$folder/$module.m"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# A function written in .m code needs no entry in sources.txt: in a copy of
+# A function written in .m code takes one line in sources.txt: in a copy of
 # the tree with a made-up one (a folder mprobe/ with mprobe.m, a private
-# helper and tests/octave/test_mprobe.m), scripts/package.sh must list it in
-# INDEX and ship it, its helper and its test with the version filled in, and
-# make.m and the CMake build must copy it beside the modules.
+# helper and tests/octave/test_mprobe.m), the CMake build must refuse it until
+# sources.txt lists it; then scripts/package.sh must list it in INDEX and ship
+# it, its helper and its test with the version filled in, and make.m and the
+# CMake build must copy it beside the modules. A header of a listed folder
+# that sources.txt leaves out stops the CMake build too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -21,6 +23,18 @@ printf 'function y = twice (x)\n  y = 2 * x;\nend\n' > "$tree/mprobe/private/twi
 printf '%%!assert (mprobe (3), 6)\n' > "$tree/tests/octave/test_mprobe.m"
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
+if cmake -S "$tree" -B "$work/unlisted" -DORDO_TESTS=OFF -DORDO_BENCH=OFF >"$work/unlisted.log" 2>&1; then
+  fail "CMake accepted a function folder that sources.txt does not list"
+fi
+grep -q "does not list the function mprobe/" "$work/unlisted.log" || fail "CMake's refusal does not name mprobe/"
+printf '\nmcode     mprobe\n' >> "$tree/sources.txt"
+touch "$tree/common/probe_only.hpp"
+if cmake -S "$tree" -B "$work/unlisted" -DORDO_TESTS=OFF -DORDO_BENCH=OFF >"$work/unlisted.log" 2>&1; then
+  fail "CMake accepted a header that sources.txt does not list"
+fi
+grep -q "common/probe_only.hpp" "$work/unlisted.log" || fail "CMake's refusal does not name the header"
+rm "$tree/common/probe_only.hpp"
+echo "CMake: an unlisted function or header is refused"
 tarball=$("$tree/scripts/package.sh" "$work/dist")
 mkdir "$work/unpacked"
 tar -xzf "$tarball" -C "$work/unpacked"
