@@ -512,6 +512,10 @@ py::object Call(const std::string& name, const py::tuple& args, const py::dict& 
   for (const py::handle value : placed) {
     inputs.push_back(Inspect(value, numpy));
     copies.Bytes(CopyBytes(inputs.back()));
+    // A named form's dict: the copies of its fields' arrays.
+    if (py::isinstance<py::dict>(value))
+      for (const auto item : py::reinterpret_borrow<py::dict>(value))
+        if (!py::isinstance<py::str>(item.second)) copies.Bytes(CopyBytes(Inspect(item.second, numpy)));
   }
   try {
     copies.Require();

@@ -167,7 +167,8 @@ def test_printed_text_goes_to_sys_stdout(capsys):
 def test_copies_of_the_inputs_are_refused_before_they_are_made():
     # A C-ordered view that holds no memory of its own (a broadcast) reads as a
     # copy larger than the child's address space: MemoryError with the
-    # function's identifier, before numpy or the module touches any of it.
+    # function's identifier, before numpy or the module touches any of it;
+    # likewise for an array in a named form's dict.
     script = "\n".join([
         "import resource, numpy as np, ordo",
         "resource.setrlimit(resource.RLIMIT_AS, (4 << 30, resource.getrlimit(resource.RLIMIT_AS)[1]))",
@@ -175,10 +176,14 @@ def test_copies_of_the_inputs_are_refused_before_they_are_made():
         "    ordo.orderloss(np.broadcast_to(0.0, (2, 400000000)), 1)",
         "except MemoryError as e:",
         "    print(e.identifier, 'copies of the inputs' in str(e))",
+        "try:",
+        "    ordo.ordofit(np.zeros((1, 3)), {'C_bounds': np.broadcast_to(1.0, (800000000,))})",
+        "except MemoryError as e:",
+        "    print(e.identifier, 'copies of the inputs' in str(e))",
     ])
     run = subprocess.run([sys.executable, "-c", script], env=module_environment(), capture_output=True, text=True,
                          timeout=60)
-    assert run.stdout == "orderloss:outOfMemory True\n", run.stderr
+    assert run.stdout == "orderloss:outOfMemory True\nordofit:outOfMemory True\n", run.stderr
 
 
 def test_docstrings_carry_the_text_of_the_octave_help_files():
