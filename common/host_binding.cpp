@@ -45,6 +45,7 @@ RawArg ReadRaw(const mxArray* a) {
   RawArg raw;
   raw.rows = mxGetM(a);
   raw.cols = mxGetN(a);
+  if (mxIsStruct(a) && mxGetNumberOfElements(a) != 1) raw.structArray = true;
   if (mxIsStruct(a) && mxGetNumberOfElements(a) == 1) {
     raw.isStruct = true;
     for (int k = 0; k < mxGetNumberOfFields(a); ++k) {

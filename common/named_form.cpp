@@ -265,7 +265,14 @@ std::string DefaultText(const NamedForm& form, const ArgSpec& input) {
 
 bool CalledByName(const FunctionSpec& function, const std::vector<RawArg>& raw) {
   const NamedForm* form = function.named;
-  return form != nullptr && static_cast<int>(raw.size()) == form->inputs() && raw[form->structAt()].isStruct;
+  if (form == nullptr || static_cast<int>(raw.size()) != form->inputs()) return false;
+  const RawArg& place = raw[form->structAt()];
+  // A struct array where the one struct goes: the call meant the named form.
+  if (place.structArray)
+    throw InputError("notScalar", "input " + std::to_string(form->structAt() + 1) + " (" +
+                                      (form->evaluator ? "model" : "opts") + ") must be a 1x1 struct; got " +
+                                      Given(place));
+  return place.isStruct;
 }
 
 void RunNamed(const FunctionSpec& function, const std::vector<RawArg>& raw, OutputSink& out, int hostCopies) {

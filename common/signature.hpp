@@ -70,6 +70,7 @@ struct RawArg {
   bool isText = false;  // a character string (Octave's char row, Python's str): text
   std::string text;
   bool isStruct = false;  // a 1-by-1 struct (Python: a dict): its fields by name
+  bool structArray = false;  // a struct array of other than one element
   std::vector<std::string> fieldNames;
   std::vector<RawArg> fieldValues;
 };

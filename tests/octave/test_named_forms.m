@@ -106,3 +106,6 @@
 %!   assert (! isempty (strfind (err.message, 'model.alpha_pairs')), err.message);
 %! end
 %!error id=ordofit:nargout [a, b] = ordofit (x, struct ())
+%!error <input 2 \(opts\) must be a 1x1 struct; got 1x2 struct> ordofit (rand (2, 6), struct ('niter', {1, 2}))
+%!error id=regrofit:notScalar regrofit (rand (2, 6), rand (1, 6), struct ('niter', {}))
+%!error id=ordoeval:notScalar ordoeval (struct ('alpha', {1, 2}), rand (2, 3))
