@@ -8,9 +8,28 @@
 // checks what was read and RestoreDerived recomputes what follows from it.
 #pragma once
 
+#include <string>
+
 #include "ordomin_run.hpp"
 
 namespace ordo::ordomin {
+
+// One ranking model's fields: whether it is trained, then <prefix>N, X,
+// Alpha, Scale (the Gaussian model's divisor; the quadratic one has none),
+// M and Center.
+template <class Visitor>
+void VisitModel(Visitor& v, const char* haveName, const std::string& prefix, RankingModelFit& m, int n,
+                ModelKind kind) {
+  v.Flag(haveName, m.trained);
+  v.Int((prefix + "N").c_str(), m.N);
+  m.n = n;
+  m.kind = kind;
+  v.Reals((prefix + "X").c_str(), m.x, n);
+  v.Reals((prefix + "Alpha").c_str(), m.alpha, 1);
+  if (kind == ModelKind::kGaussian) v.Real((prefix + "Scale").c_str(), m.scale);
+  v.Reals((prefix + "M").c_str(), m.M, n);
+  v.Reals((prefix + "Center").c_str(), m.center, n);
+}
 
 template <class Visitor>
 void VisitState(State& s, Visitor& v) {
@@ -56,23 +75,9 @@ void VisitState(State& s, Visitor& v) {
   v.Reals("archiveX", r.archive.x, s.n);
   v.Reals("archiveF", r.archive.f, 1);
   r.archive.n = s.n;
-  v.Flag("haveModel", r.model.trained);
-  v.Int("modelN", r.model.N);
-  r.model.n = s.n;
-  v.Reals("modelX", r.model.x, s.n);
-  v.Reals("modelAlpha", r.model.alpha, 1);
-  v.Real("modelScale", r.model.scale);
-  v.Reals("modelM", r.model.M, s.n);
-  v.Reals("modelCenter", r.model.center, s.n);
+  VisitModel(v, "haveModel", "model", r.model, s.n, ModelKind::kGaussian);
   v.Real("modelError", r.modelError);
-  v.Flag("haveQuadModel", r.quadModel.trained);
-  v.Int("quadModelN", r.quadModel.N);
-  r.quadModel.n = s.n;
-  r.quadModel.kind = ModelKind::kQuadratic;
-  v.Reals("quadModelX", r.quadModel.x, s.n);
-  v.Reals("quadModelAlpha", r.quadModel.alpha, 1);
-  v.Reals("quadModelM", r.quadModel.M, s.n);
-  v.Reals("quadModelCenter", r.quadModel.center, s.n);
+  VisitModel(v, "haveQuadModel", "quadModel", r.quadModel, s.n, ModelKind::kQuadratic);
   v.Real("quadModelError", r.quadError);
   v.Int("modelLeft", r.modelLeft);
   v.Reals("recentBests", r.recentBests, 1);
