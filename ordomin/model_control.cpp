@@ -1,5 +1,9 @@
 #include "model_control.hpp"
 
+#include <Eigen/Cholesky>
+#include <Eigen/LU>
+#include <Eigen/QR>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -19,6 +23,8 @@ ModelSettings ModelSettings::Default(int n, int lambda) {
   s.nFirst = 2 * lambda;
   // One and a half times the coefficients of a quadratic in n variables.
   s.nQuadratic = std::max(2 * lambda, (3 * (n + 1) * (n + 2)) / 4);
+  s.firstChunk = std::max(1, lambda / 10);
+  s.screenPoints = std::max(15, lambda);
   return s;
 }
 
@@ -50,13 +56,59 @@ bool Guarded(Step&& step) {
   }
 }
 
-// The kernel of a model kind; the quadratic one takes no width.
-constexpr double kQuadraticOffset = 1.0, kQuadraticPower = 2.0;
+Kernel KernelOf(const RankingModelFit& model) { return Kernel::FromSelector(kGaussianKernel, model.scale, 1.0); }
 
-Kernel KernelOf(const RankingModelFit& model) {
-  return model.kind == ModelKind::kQuadratic
-             ? Kernel::FromSelector(kPolynomialKernel, kQuadraticOffset, kQuadraticPower)
-             : Kernel::FromSelector(kGaussianKernel, model.scale, 1.0);
+}  // namespace
+
+int QuadraticTerms(int n, int points) {
+  const int full = (n + 1) * (n + 2) / 2, diagonal = 2 * n + 1, linear = n + 1;
+  for (int terms : {full, diagonal, linear})
+    if (points >= terms + terms / 5) return terms;
+  return 0;
+}
+
+namespace {
+
+// The terms of a quadratic in u, as many as `terms` of: 1, u_i, u_i^2, u_i*u_j (i < j).
+void QuadraticFeatures(const double* u, int n, int terms, double* phi) {
+  int k = 0;
+  phi[k++] = 1.0;
+  for (int i = 0; i < n; ++i) phi[k++] = u[i];
+  if (terms == n + 1) return;
+  for (int i = 0; i < n; ++i) phi[k++] = u[i] * u[i];
+  if (terms == 2 * n + 1) return;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) phi[k++] = u[i] * u[j];
+}
+
+// The least-squares quadratic of the chosen points' values in their encoding
+// u = M (x - center); false when it cannot be had.
+bool FitQuadratic(const Archive& archive, const std::vector<int>& chosen, const std::vector<double>& M,
+                  const std::vector<double>& center, RankingModelFit& model) {
+  const int n = archive.n, N = static_cast<int>(chosen.size());
+  const int terms = QuadraticTerms(n, N);
+  if (terms == 0) return false;
+  MemoryPlan().Doubles(static_cast<std::size_t>(N) * terms * 2 + N + n).Require();
+  Eigen::MatrixXd A(N, terms);
+  Eigen::VectorXd b(N);
+  std::vector<double> u(n), phi(terms);
+  for (int j = 0; j < N; ++j) {
+    EncodeOrCopy(&archive.x[static_cast<std::size_t>(chosen[j]) * n], u.data(), M.data(), center.data(), 1, n, 1);
+    QuadraticFeatures(u.data(), n, terms, phi.data());
+    for (int t = 0; t < terms; ++t) A(j, t) = phi[t];
+    b(j) = archive.f[chosen[j]];
+  }
+  if (!b.allFinite() || !A.allFinite()) return false;
+  // The normal equations by Cholesky: a fraction of a QR's time at n = 20;
+  // a QR with column pivoting where they are not positive definite.
+  Eigen::MatrixXd G = Eigen::MatrixXd::Zero(terms, terms);
+  G.selfadjointView<Eigen::Lower>().rankUpdate(A.transpose());
+  const Eigen::LLT<Eigen::MatrixXd> cholesky(G);
+  Eigen::VectorXd c;
+  if (cholesky.info() == Eigen::Success) c = cholesky.solve(A.transpose() * b);
+  if (c.size() != terms || !c.allFinite()) c = A.colPivHouseholderQr().solve(b);
+  model.alpha.assign(c.data(), c.data() + terms);
+  return AllFinite(model.alpha);
 }
 
 }  // namespace
@@ -91,6 +143,17 @@ RankingModelFit TrainModel(const Archive& archive, const std::vector<double>& M,
     if (!(mean2 > 0) || !std::isfinite(mean2)) return model;
     const double r = std::sqrt(mean2);
     for (double& m : encoding) m /= r;
+    if (!Guarded([&] { return FitQuadratic(archive, order, encoding, center, model); })) {
+      RankingModelFit none;
+      none.kind = kind;
+      return none;
+    }
+    model.trained = true;
+    model.n = n;
+    model.N = used;
+    model.M = encoding;
+    model.center = center;
+    return model;
   }
   const bool ok = Guarded([&] {
     const int N = used;
@@ -108,20 +171,13 @@ RankingModelFit TrainModel(const Archive& archive, const std::vector<double>& M,
     model.alpha.resize(N - 1);
     RankingParams params;
     params.encoding = EncodingParams{true, encoding.data(), center.data()};
-    if (kind == ModelKind::kQuadratic) {
-      params.kernel.type = kPolynomialKernel;
-      params.kernel.poly_offset = kQuadraticOffset;
-      params.kernel.poly_power = kQuadraticPower;
-    } else {
-      params.kernel.sigma_A = s.sigmaA;
-      params.kernel.sigma_Pow = 1.0;
-    }
+    params.kernel.sigma_A = s.sigmaA;
+    params.kernel.sigma_Pow = 1.0;
     params.niter = s.passes * (N - 1);
     params.epsilon = 1.0;
     params.C_bounds = bounds.data();
     Learning(x.data(), n, N, params, RankingModel{model.x.data(), model.alpha.data(), &model.scale});
-    const bool scaled = kind == ModelKind::kQuadratic || (std::isfinite(model.scale) && model.scale > 0);
-    return AllFinite(model.alpha) && scaled && AllFinite(model.x);
+    return AllFinite(model.alpha) && std::isfinite(model.scale) && model.scale > 0 && AllFinite(model.x);
   });
   if (!ok) {
     RankingModelFit none;
@@ -140,6 +196,19 @@ bool ScorePoints(const RankingModelFit& model, const double* X, int k, double* s
   if (!model.trained) return false;
   for (std::size_t i = 0; i < static_cast<std::size_t>(k) * model.n; ++i)
     if (!std::isfinite(X[i])) return false;
+  if (model.kind == ModelKind::kQuadratic) {
+    const int n = model.n, terms = static_cast<int>(model.alpha.size());
+    std::vector<double> u(n), phi(terms);
+    for (int j = 0; j < k; ++j) {
+      EncodeOrCopy(X + static_cast<std::size_t>(j) * n, u.data(), model.M.data(), model.center.data(), 1, n, 1);
+      QuadraticFeatures(u.data(), n, terms, phi.data());
+      double value = 0;
+      for (int t = 0; t < terms; ++t) value += model.alpha[t] * phi[t];
+      score[j] = -value;  // lower values rank better
+      if (!std::isfinite(score[j])) return false;
+    }
+    return true;
+  }
   return Guarded([&] {
     QueryPreparation prep;
     prep.encode = true;
@@ -164,6 +233,29 @@ double RankingError(const RankingModelFit& model, const double* X, int k) {
     return true;
   });
   return err;
+}
+
+bool ModelOptimum(const RankingModelFit& model, std::vector<double>& x) {
+  const int n = model.n, terms = static_cast<int>(model.alpha.size());
+  if (!model.trained || model.kind != ModelKind::kQuadratic || terms == n + 1) return false;
+  // value = c0 + a'u + sum b_i u_i^2 + sum_{i<j} c_ij u_i u_j: gradient a + H u.
+  Eigen::MatrixXd H = Eigen::MatrixXd::Zero(n, n);
+  Eigen::VectorXd a(n);
+  int k = 1;
+  for (int i = 0; i < n; ++i) a(i) = model.alpha[k++];
+  for (int i = 0; i < n; ++i) H(i, i) = 2 * model.alpha[k++];
+  if (terms > 2 * n + 1)
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j) H(i, j) = H(j, i) = model.alpha[k++];
+  const Eigen::LLT<Eigen::MatrixXd> positive(H);
+  if (positive.info() != Eigen::Success) return false;  // no minimum
+  const Eigen::VectorXd u = positive.solve(-a);
+  // u = M' (x - center), M stored by columns.
+  const Eigen::Map<const Eigen::MatrixXd> M(model.M.data(), n, n);
+  const Eigen::VectorXd v = M.transpose().partialPivLu().solve(u);
+  x.resize(n);
+  for (int i = 0; i < n; ++i) x[i] = model.center[i] + v(i);
+  return AllFinite(x);
 }
 
 int GrantedRun(const ModelSettings& s, double e) {

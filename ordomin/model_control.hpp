@@ -9,17 +9,15 @@
 // it has not seen, smoothed over generations, grants up to maxRun generations
 // in a row ranked by the model alone (EvaluateRanking, the ordoeval core):
 // floor(maxRun * (threshold - e) / threshold), none once e >= threshold.
-// Beside this Gaussian model a quadratic one may be trained (the polynomial
-// kernel (u.v + 1)^2 of the encoded points u: its scores are a quadratic
-// function of x, exact in rank on a convex quadratic once it has seen
-// enough points). It learns from the nQuadratic archive points nearest to
-// the mean in the distribution's metric, their encoding divided by their
-// root mean square norm: far points of a distribution that has since
-// shrunk would otherwise dominate its kernel values and leave the optimizer
-// far from the solution near the mean. Both models are measured on each fresh
-// generation; the quadratic one ranks the model-only generations (and sets
-// their number) when its smoothed error is below the Gaussian one's by
-// quadraticMargin, else the Gaussian one does.
+// With QuadraticModel a least-squares quadratic takes its place: fitted to
+// the values of the nQuadratic archive points nearest to the mean (in the
+// distribution's metric, their encoding divided by its root mean square
+// norm, so that the far points of a distribution that has since shrunk do
+// not dominate), in all (n+1)(n+2)/2 terms where the points allow it, else
+// in the 2n+1 terms without cross products, else linear. It screens each
+// generation: the points it scores best are evaluated, in chunks that
+// double, until it ranks the newest points well; the rest it ranks. Its
+// minimizer, where it has one, is a candidate of the next generation.
 // Any failure of the model (it cannot be trained, a value is not finite, its
 // memory cannot be had) falls back to plain generations; a stop request
 // (Interrupted) is never caught here.
@@ -40,7 +38,13 @@ struct ModelSettings {
   double threshold = 0.3;
   int maxRun = 20;
   double smoothing = 0.5;  // weight of the latest measurement in the smoothed error
-  double quadraticMargin = 0.1;  // the quadratic model ranks when its smoothed error is lower by this
+  // Screening by the quadratic model: the generation's points are evaluated
+  // best-scored first, in chunks of firstChunk, then twice the last, until
+  // the model, retrained on them, misorders at most screenError of the pairs
+  // of the newest screenPoints archive points.
+  int firstChunk = 1;
+  int screenPoints = 15;
+  double screenError = 0.075;
 
   // The settings measured best on 5-D and 10-D test functions: training sets
   // of 40 + 4*n^1.7 points (at least two generations), the first model once
@@ -86,6 +90,16 @@ bool ScorePoints(const RankingModelFit& model, const double* X, int k, double* s
 // The fraction of pairs of the k columns of X, given best first, that the
 // model orders wrongly; NaN on any failure.
 double RankingError(const RankingModelFit& model, const double* X, int k);
+
+// The terms of the quadratic model learned from `points` points in n
+// variables: the full quadratic, else the one without cross terms, else the
+// linear one, the richest that has a fifth more points than terms; 0 when
+// none has.
+int QuadraticTerms(int n, int points);
+
+// The minimizer of a quadratic model with a positive definite Hessian into
+// x (n values); false when it has none or it is not finite.
+bool ModelOptimum(const RankingModelFit& model, std::vector<double>& x);
 
 // Model-only generations granted after a measurement with smoothed error e (NaN: none).
 int GrantedRun(const ModelSettings& s, double e);

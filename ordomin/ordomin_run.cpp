@@ -147,8 +147,31 @@ void RecordGeneration(State& s, Record& record, bool onModel, double measured, b
   if (s.options.displayIter && (s.generations % 10 == 0 || stopping)) ShowProgress(s, record, onModel);
 }
 
-// The strategy's update after a ranked generation, the next model, and the stopping rules.
-void FinishGeneration(State& s, const std::vector<int>& order, bool onModel, double measured, Record& record) {
+// The quadratic model's error on the newest archive points (which it has
+// learned from): of their pairs of different values, the fraction it does
+// not score in their order (an equal score is wrong). Equal values say
+// nothing; NaN when no pair differs or the model fails.
+double RecentError(const Run& r, const ModelSettings& ms) {
+  const Archive& a = r.archive;
+  const int k = std::min(a.size(), ms.screenPoints), first = a.size() - k;
+  std::vector<double> score(k);
+  if (!r.quadModel.trained || !ScorePoints(r.quadModel, &a.x[static_cast<std::size_t>(first) * a.n], k, score.data()))
+    return NAN;
+  double pairs = 0, wrong = 0;
+  for (int p = 0; p < k; ++p)
+    for (int q = p + 1; q < k; ++q) {
+      const double fp = a.f[first + p], fq = a.f[first + q];
+      if (fp == fq) continue;
+      pairs += 1;
+      if (fp < fq ? !(score[p] > score[q]) : !(score[q] > score[p])) wrong += 1;
+    }
+  return pairs > 0 ? wrong / pairs : NAN;
+}
+
+// The strategy's update after a ranked generation, the next model (unless
+// screening has just retrained it), and the stopping rules.
+void FinishGeneration(State& s, const std::vector<int>& order, bool onModel, double measured, Record& record,
+                      bool screened = false) {
   Run& r = s.run;
   const int n = s.n;
   const StrategyParameters p = r.parameters(n, s.options.activeCovariance);
@@ -159,20 +182,23 @@ void FinishGeneration(State& s, const std::vector<int>& order, bool onModel, dou
   r.generations += 1;
   const Distribution& d = r.distribution;
 
-  if (!onModel && reason.empty()) {
-    // A model for the next generations, trained on the points evaluated so far.
+  if (!onModel && !screened && reason.empty()) {
+    // A model for the next generations, trained on the points evaluated so
+    // far: the quadratic one screens them, the Gaussian one ranks whole
+    // generations while its error on fresh ones is low.
     r.modelLeft = 0;
     const ModelSettings ms = r.settings(n);
     if (s.options.surrogate && r.archive.size() >= ms.nFirst) {
       const auto t0 = Clock::now();
       const std::vector<double> M = InverseRootOverSigma(d, n);
-      r.model = TrainModel(r.archive, M, d.mean, ms);
-      if (s.options.quadraticModel) r.quadModel = TrainModel(r.archive, M, d.mean, ms, ModelKind::kQuadratic);
+      if (s.options.quadraticModel) {
+        r.quadModel = TrainModel(r.archive, M, d.mean, ms, ModelKind::kQuadratic);
+        r.quadFit = RecentError(r, ms);
+      } else {
+        r.model = TrainModel(r.archive, M, d.mean, ms);
+        if (!std::isnan(r.modelError) && r.model.trained) r.modelLeft = GrantedRun(ms, r.modelError);
+      }
       s.modelTime += Seconds(t0);
-      if (r.quadraticChosen(n))
-        r.modelLeft = GrantedRun(ms, r.quadError);
-      else if (!std::isnan(r.modelError) && r.model.trained)
-        r.modelLeft = GrantedRun(ms, r.modelError);
     }
   }
 
@@ -186,7 +212,7 @@ void FinishGeneration(State& s, const std::vector<int>& order, bool onModel, dou
       reason = "MaxFunEvals";
     } else if (small) {
       reason = "TolX";
-    } else if (!onModel && r.recentBests.size() >= window) {
+    } else if ((!onModel || screened) && r.recentBests.size() >= window) {
       const auto [lo, hi] = std::minmax_element(r.recentBests.end() - window, r.recentBests.end());
       const auto [flo, fhi] = std::minmax_element(r.lastValues.begin(), r.lastValues.end());
       if (*hi - *lo <= s.options.tolFun && *fhi - *flo <= s.options.tolFun) reason = "TolFun";
@@ -215,6 +241,93 @@ double MeasureModel(RankingModelFit& model, double& smoothed, const double* X, i
   return err;
 }
 
+// The TolFun window of the run's latest best values, and the values of its latest evaluated generation.
+void KeepRecentValues(State& s, double best, std::vector<double> values) {
+  Run& r = s.run;
+  r.recentBests.push_back(best);
+  const std::size_t window = 10 + static_cast<std::size_t>(std::ceil(30.0 * s.n / r.lambda));
+  if (r.recentBests.size() > window) r.recentBests.erase(r.recentBests.begin());
+  r.lastValues = std::move(values);
+}
+
+// Whether the next generation is screened: the quadratic model is trained
+// and ranks the newest points well.
+bool ScreeningReady(const State& s) {
+  const Run& r = s.run;
+  return s.options.surrogate && s.options.quadraticModel && r.quadModel.trained &&
+         r.quadFit <= r.settings(s.n).screenError;
+}
+
+// The given columns of the generation, best scored by the quadratic model
+// first (equal scores keep their order); empty when the model fails.
+std::vector<int> ScoredOrder(State& s, const std::vector<int>& columns) {
+  const int n = s.n, k = static_cast<int>(columns.size());
+  std::vector<double> X(static_cast<std::size_t>(n) * k), score(k);
+  for (int j = 0; j < k; ++j)
+    std::copy_n(&s.generation.points[static_cast<std::size_t>(columns[j]) * n], n, &X[static_cast<std::size_t>(j) * n]);
+  const auto t0 = Clock::now();
+  const bool scored = ScorePoints(s.run.quadModel, X.data(), k, score.data());
+  s.modelTime += Seconds(t0);
+  if (!scored) return {};
+  std::vector<int> at(k);
+  std::iota(at.begin(), at.end(), 0);
+  std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return -score[a] < -score[b]; });
+  std::vector<int> out(k);
+  for (int j = 0; j < k; ++j) out[j] = columns[at[j]];
+  return out;
+}
+
+// A screened generation's chunk has its values: they join the archive and
+// the quadratic model learns from them. When it then ranks the newest points
+// well, or every point is evaluated, the generation ends, the evaluated
+// points first (by value), the rest after them as the model scores them;
+// else the next chunk, twice as large, of the best scored points waits.
+void ScreenStep(State& s, Record& record) {
+  Run& r = s.run;
+  Generation& g = s.generation;
+  const int n = s.n, lambda = r.lambda;
+  const ModelSettings ms = r.settings(n);
+  const int fresh = static_cast<int>(g.evaluated.size()) - g.archived;
+  std::vector<double> X(static_cast<std::size_t>(n) * fresh), F(fresh);
+  for (int j = 0; j < fresh; ++j) {
+    const int column = g.evaluated[g.archived + j];
+    std::copy_n(&g.points[static_cast<std::size_t>(column) * n], n, &X[static_cast<std::size_t>(j) * n]);
+    F[j] = g.f[column];
+  }
+  r.archive.Append(X.data(), F.data(), fresh, ms.nTrain);
+  g.archived += fresh;
+
+  const auto t0 = Clock::now();
+  const Distribution& d = r.distribution;
+  r.quadModel = TrainModel(r.archive, InverseRootOverSigma(d, n), d.mean, ms, ModelKind::kQuadratic);
+  const double err = RecentError(r, ms);
+  r.quadFit = err;
+  s.modelTime += Seconds(t0);
+
+  std::vector<bool> done(lambda, false);
+  for (int c : g.evaluated) done[c] = true;
+  std::vector<int> rest;
+  for (int c = 0; c < lambda; ++c)
+    if (!done[c]) rest.push_back(c);
+  const std::vector<int> scored = rest.empty() ? rest : ScoredOrder(s, rest);
+  if (!rest.empty() && (scored.empty() || !(err <= ms.screenError))) {
+    // Not yet: the next chunk (all that is left when the model fails).
+    g.chunk = scored.empty() ? static_cast<int>(rest.size()) : std::min(static_cast<int>(rest.size()), 2 * g.chunk);
+    const std::vector<int>& from = scored.empty() ? rest : scored;
+    g.pending.assign(from.begin(), from.begin() + g.chunk);
+    return;
+  }
+  // Equal values in column order, as in a generation evaluated in full.
+  std::vector<int> order = g.evaluated;
+  std::sort(order.begin(), order.end());
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return g.f[a] < g.f[b]; });
+  std::vector<double> values;
+  for (int c : order) values.push_back(g.f[c]);
+  KeepRecentValues(s, values.front(), values);
+  order.insert(order.end(), scored.begin(), scored.end());
+  FinishGeneration(s, order, !scored.empty(), err, record, true);
+}
+
 void FinishEvaluatedGeneration(State& s, Record& record) {
   Run& r = s.run;
   Generation& g = s.generation;
@@ -228,20 +341,45 @@ void FinishEvaluatedGeneration(State& s, Record& record) {
     std::vector<double> best_first(static_cast<std::size_t>(n) * lambda);
     for (int j = 0; j < lambda; ++j)
       std::copy_n(&g.points[static_cast<std::size_t>(order[j]) * n], n, &best_first[static_cast<std::size_t>(j) * n]);
-    const bool quadraticInUse = r.quadraticChosen(n);
     const double a = r.settings(n).smoothing;
     const auto t0 = Clock::now();
     const double err = MeasureModel(r.model, r.modelError, best_first.data(), lambda, a);
     const double quadErr = MeasureModel(r.quadModel, r.quadError, best_first.data(), lambda, a);
     s.modelTime += Seconds(t0);
-    measured = quadraticInUse ? quadErr : err;
+    measured = s.options.quadraticModel ? quadErr : err;
   }
   r.archive.Append(g.points.data(), g.f.data(), lambda, r.settings(n).nTrain);
-  r.recentBests.push_back(g.f[order[0]]);
-  const std::size_t window = 10 + static_cast<std::size_t>(std::ceil(30.0 * n / lambda));
-  if (r.recentBests.size() > window) r.recentBests.erase(r.recentBests.begin());
-  r.lastValues = g.f;
+  KeepRecentValues(s, g.f[order[0]], g.f);
   FinishGeneration(s, order, false, measured, record);
+}
+
+// Replaces a drawn column by the quadratic model's minimizer, its deviate
+// shortened to at most sqrt(n) + 2n/(n+2) so that one point far out cannot
+// drive the step size and the covariance.
+void InjectModelOptimum(State& s, int column) {
+  std::vector<double> target;
+  const auto t0 = Clock::now();
+  const bool have = ModelOptimum(s.run.quadModel, target);
+  s.modelTime += Seconds(t0);
+  if (!have) return;
+  const int n = s.n;
+  const std::size_t N = n;
+  const Distribution& d = s.run.distribution;
+  std::vector<double> z(n);
+  double norm2 = 0;
+  for (int k = 0; k < n; ++k) {
+    double dot = 0;
+    for (int j = 0; j < n; ++j) dot += d.B[k * N + j] * (target[j] - d.mean[j]);
+    z[k] = dot / d.sigma / d.D[k];
+    norm2 += z[k] * z[k];
+  }
+  const double limit = std::sqrt(static_cast<double>(n)) + 2.0 * n / (n + 2);
+  const double norm = std::sqrt(norm2);
+  if (!std::isfinite(norm)) return;
+  if (norm > limit)
+    for (double& v : z) v *= limit / norm;
+  std::copy(z.begin(), z.end(), s.generation.z.begin() + static_cast<std::ptrdiff_t>(column) * n);
+  PlaceColumn(s, column);
 }
 
 // Draws a generation; when the model may rank it, does so and finishes it.
@@ -256,8 +394,12 @@ bool NextGeneration(State& s, Record& record) {
   g.x.assign(size, 0.0);
   g.points.assign(size, 0.0);
   g.f.assign(lambda, 0.0);
+  g.screening = false;
+  g.evaluated.clear();
+  g.archived = 0;
+  g.chunk = 0;
   for (int c = 0; c < lambda; ++c) DrawColumn(s, c);
-  RankingModelFit& ranking = r.quadraticChosen(n) ? r.quadModel : r.model;
+  RankingModelFit& ranking = r.model;
   if (r.modelLeft > 0 && ranking.trained) {
     std::vector<double> score(lambda);
     const auto t0 = Clock::now();
@@ -279,6 +421,15 @@ bool NextGeneration(State& s, Record& record) {
   g.active = true;
   g.pending.resize(lambda);
   std::iota(g.pending.begin(), g.pending.end(), 0);
+  if (ScreeningReady(s)) {
+    InjectModelOptimum(s, lambda - 1);
+    const std::vector<int> scored = ScoredOrder(s, g.pending);
+    if (!scored.empty()) {
+      g.screening = true;
+      g.chunk = std::min(lambda, r.settings(n).firstChunk);
+      g.pending.assign(scored.begin(), scored.begin() + g.chunk);
+    }
+  }
   return true;
 }
 
@@ -286,6 +437,16 @@ int Asked(const State& s) {
   const double room = s.options.maxFunEvals - s.evaluations;
   const double pending = static_cast<double>(s.generation.pending.size());
   return static_cast<int>(std::max(0.0, std::min(pending, room)));
+}
+
+// The generation ends before all its points have values: no update; the
+// reason ends the optimization.
+void EndUnfinished(State& s, const std::string& reason, Record& record) {
+  s.generation.active = false;
+  s.generations += 1;
+  s.run.generations += 1;
+  RecordGeneration(s, record, false, NAN, true);
+  EndRun(s, reason, record);
 }
 
 }  // namespace
@@ -348,6 +509,7 @@ void Tell(State& s, const double* X, const double* f, int k, Record& record) {
     } else {
       s.unusableInARow = 0;
       g.f[column] = v;
+      if (g.screening) g.evaluated.push_back(column);
       if (v < s.bestValue || !s.haveBest) {
         s.bestValue = v;
         s.bestX.assign(&g.points[static_cast<std::size_t>(column) * n],
@@ -366,19 +528,19 @@ void Tell(State& s, const double* X, const double* f, int k, Record& record) {
   g.pending = pending;
   for (int column : unusable) DrawColumn(s, column);
 
-  std::string reason;
-  if (reached) reason = "StopFitness";
-  else if (!g.pending.empty() && s.evaluations >= s.options.maxFunEvals) reason = "MaxFunEvals";
-  if (!reason.empty()) {
-    // The generation ends unfinished: no update; these reasons end the optimization.
-    s.generation.active = false;
-    s.generations += 1;
-    r.generations += 1;
-    RecordGeneration(s, record, false, NAN, true);
-    EndRun(s, reason, record);
+  if (reached) {
+    EndUnfinished(s, "StopFitness", record);
     return;
   }
-  if (g.pending.empty()) FinishEvaluatedGeneration(s, record);
+  if (g.pending.empty()) {
+    if (!g.screening) {
+      FinishEvaluatedGeneration(s, record);
+      return;
+    }
+    ScreenStep(s, record);  // may ask for the next chunk
+    if (!g.active || g.pending.empty()) return;
+  }
+  if (s.evaluations >= s.options.maxFunEvals) EndUnfinished(s, "MaxFunEvals", record);
 }
 
 void SetRunStart(State& s, const std::vector<double>& x) {
@@ -410,13 +572,25 @@ void CheckState(const State& s) {
       if (c < 0 || c >= r.lambda || seen[c]) bad("pending points");
       seen[c] = true;
     }
+    std::vector<bool> valued(r.lambda, false);
+    for (int c : g.evaluated) {
+      if (c < 0 || c >= r.lambda || valued[c] || seen[c]) bad("evaluated points");
+      valued[c] = true;
+    }
+    if (g.archived < 0 || g.archived > static_cast<int>(g.evaluated.size()) || g.chunk < 0 ||
+        (g.screening && g.chunk < 1) || (!g.screening && !g.evaluated.empty()))
+      bad("screening");
   }
   if (r.archive.n != s.n || r.archive.x.size() != n * r.archive.f.size()) bad("archive");
-  for (const RankingModelFit* m : {&r.model, &r.quadModel})
-    if (m->trained && (m->n != s.n || m->N < 3 || m->x.size() != n * m->N ||
-                       m->alpha.size() != static_cast<std::size_t>(m->N - 1) || m->M.size() != n * n ||
-                       m->center.size() != n))
-      bad("model");
+  const auto damaged = [&](const RankingModelFit& m, std::size_t points, std::size_t coefficients) {
+    return m.trained && (m.n != s.n || m.N < 3 || m.x.size() != points || m.alpha.size() != coefficients ||
+                         m.M.size() != n * n || m.center.size() != n);
+  };
+  // The Gaussian model keeps its points and a coefficient per pair; the quadratic one its coefficients.
+  if (damaged(r.model, n * r.model.N, r.model.N - 1) ||
+      damaged(r.quadModel, 0, QuadraticTerms(s.n, r.quadModel.N)) ||
+      (r.quadModel.trained && QuadraticTerms(s.n, r.quadModel.N) == 0))
+    bad("model");
   if (r.modelLeft < 0 || r.modelLeft > r.settings(s.n).maxRun) bad("model run");
   const auto words = s.random.Save();
   if (std::all_of(words.begin(), words.begin() + 8, [](std::uint32_t w) { return w == 0; })) bad("generator");

@@ -8,7 +8,11 @@
 //
 // Ask runs the generations the ranking model ranks alone and returns the
 // points of the next generation of true evaluations that still need a value
-// (at most the budget left); Tell takes values for the first k of them, in
+// (at most the budget left). Once the quadratic model has learned from
+// enough points, a generation is screened: Ask returns a chunk of the points
+// the model scores best, and after their values the model is retrained on
+// them; the generation ends when the model ranks the newest evaluated points
+// well (the rest ranked after them by the model) or when all are evaluated; Tell takes values for the first k of them, in
 // order. Unusable values (NaN) are counted and their points redrawn from the
 // same distribution; +Inf ranks after every finite value; a value at or below
 // StopFitness (-Inf always) ends the optimization. When a run stops with
@@ -45,6 +49,11 @@ struct Generation {
   std::vector<double> points;   // n*lambda: x mapped into the box, as evaluated
   std::vector<double> f;        // lambda values
   std::vector<int> pending;     // columns still needing a value, in evaluation order
+  // Screening: the quadratic model chose which points are evaluated.
+  bool screening = false;
+  std::vector<int> evaluated;   // columns with a true value, in the order they got it
+  int archived = 0;             // how many of them are in the archive
+  int chunk = 0;                // the size of the latest chunk asked for
 };
 
 // One run: a distribution and its model, from its start to a stop.
@@ -61,6 +70,7 @@ struct Run {
   double modelError = NAN;  // smoothed ranking error on fresh points
   RankingModelFit quadModel;  // the quadratic model (QuadraticModel), kind kQuadratic
   double quadError = NAN;     // its smoothed ranking error
+  double quadFit = NAN;       // its error on the newest points it learned from: screening while low
   int modelLeft = 0;        // model-only generations still granted
   std::vector<double> recentBests;  // best true value of the latest evaluated generations (the TolFun window)
   std::vector<double> lastValues;   // values of the latest evaluated generation
@@ -68,13 +78,6 @@ struct Run {
 
   StrategyParameters parameters(int n, bool active) const { return StrategyParameters::Default(n, lambda, active); }
   ModelSettings settings(int n) const { return ModelSettings::Default(n, lambda); }
-  // Whether the quadratic model ranks the model-only generations: it is
-  // trained, measured, and ranked clearly better than the Gaussian one (by
-  // quadraticMargin: the lower of two noisy errors is an optimistic one).
-  bool quadraticChosen(int n) const {
-    return quadModel.trained && !std::isnan(quadError) &&
-           (!model.trained || std::isnan(modelError) || quadError + settings(n).quadraticMargin < modelError);
-  }
 };
 
 struct State {
@@ -107,7 +110,7 @@ struct Record {
   std::vector<double> history;  // 3 per evaluation: count, value (NaN unusable), best so far
   struct GenerationRow {
     double evaluations;
-    bool onModel;
+    bool onModel;       // the model ranked points of it in place of values (all, or the unevaluated rest)
     double modelError;  // measured on the generation's fresh points, NaN where not
     int modelRun;       // model-only generations granted after it
     double sigma;

@@ -79,6 +79,7 @@ void VisitState(State& s, Visitor& v) {
   v.Real("modelError", r.modelError);
   VisitModel(v, "haveQuadModel", "quadModel", r.quadModel, s.n, ModelKind::kQuadratic);
   v.Real("quadModelError", r.quadError);
+  v.Real("quadModelFit", r.quadFit);
   v.Int("modelLeft", r.modelLeft);
   v.Reals("recentBests", r.recentBests, 1);
   v.Reals("lastValues", r.lastValues, 1);
@@ -88,6 +89,10 @@ void VisitState(State& s, Visitor& v) {
   v.Reals("Z", g.z, s.n);  // the steps and points follow from Z: RestoreDerived
   v.Reals("values", g.f, 1);
   v.Ints("pending", g.pending);
+  v.Flag("screening", g.screening);
+  v.Ints("evaluated", g.evaluated);
+  v.Int("archived", g.archived);
+  v.Int("chunk", g.chunk);
 }
 
 }  // namespace ordo::ordomin

@@ -118,7 +118,8 @@ def test_executor_equals_serial(kind):
     assert np.array_equal(parallel.history, serial.history) and np.array_equal(parallel.x, serial.x)
     assert parallel.model_generations > 0
     # A crashed evaluation is unusable: counted, its point redrawn, the run goes on.
-    assert crashed.nfev == 600 and np.isnan(crashed.history[:, 1]).sum() >= 3
+    assert np.isnan(crashed.history[:, 1]).sum() >= 3 and crashed.fun < 1e-8
+    assert crashed.stop_reason in ("TolFun", "TolX", "MaxFunEvals") and crashed.nfev == len(crashed.history)
 
 
 def test_points_never_leave_the_box():

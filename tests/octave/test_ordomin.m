@@ -106,10 +106,13 @@
 %!     assert (numel (per.onModel), out.generations);
 %!     assert (out.modelGenerations, sum (per.onModel));
 %!     assert (per.evaluations(end), counteval);
-%!     % a generation on the model alone calls fun for nothing
-%!     assert (all (per.evaluations(per.onModel) == per.evaluations(find (per.onModel) - 1)));
-%!     assert (out.modelGenerations > 0, surrogate);
-%!     assert (all (isnan (per.modelError(per.onModel))));
+%!     % a generation the model ranked in part calls fun for fewer than
+%!     % all its points, and only once the model ranks the newest ones well
+%!     calls = diff ([0; per.evaluations(:)]);
+%!     assert (all (calls(per.onModel) < 4 + floor (3 * log (n))));
+%!     % (or the model's minimizer, a candidate, solves a quadratic outright)
+%!     assert (out.modelGenerations > 0 || out.generations <= 10, surrogate);
+%!     assert (all (per.modelError(per.onModel) <= 0.075));
 %!     assert (any (isfinite (per.modelError)), surrogate);
 %!     assert (size (out.C), [n n]);
 %!     evals(k, surrogate + 1) = counteval;
@@ -148,14 +151,13 @@
 %! assert (randn ("state"), n0);
 
 %!test  # a model that never ranks well leaves the plain run untouched, bit for bit
-%! % Equal values give the model no ordering constraint: it ranks every fresh
-%! % generation wrongly (ties count) and is never granted a generation.
+%! % Equal values give the model no ordering constraint: no pair of its
+%! % newest points differs, so it never screens a generation.
 %! flat = @(x) 1 + 0 * sum (x);
 %! opts = struct ("Seed", 4, "MaxFunEvals", 800);
 %! [xp, fp, cp, plain] = ordomin (flat, ones (n, 1), 1, setfield (opts, "Surrogate", false));
 %! [x1, f1, c1, o1] = ordomin (flat, ones (n, 1), 1, opts);
 %! assert (o1.modelGenerations, 0);
-%! assert (any (o1.perGeneration.modelError == 1));
 %! assert (isequal ({x1, f1, c1, o1.history, o1.mean}, {xp, fp, cp, plain.history, plain.mean}));
 
 %!test  # unusable values are counted and redrawn; +Inf ranks last
@@ -219,13 +221,13 @@
 %! assert (fmin < 1e-5);
 
 %!test  # progress lines
-%! text = evalc ("ordomin (sphere, ones (n, 1), 1, struct ('Display', 'iter', 'MaxFunEvals', 400, 'Seed', 2));");
+%! text = evalc ("[~, ~, calls] = ordomin (sphere, ones (n, 1), 1, struct ('Display', 'iter', 'MaxFunEvals', 400, 'Seed', 2));");
 %! lines = strsplit (strtrim (text), "\n");
 %! assert (numel (lines) >= 4);
 %! assert (strncmp (strtrim (lines{1}), "gen", 3));
 %! values = sscanf (lines{end}, "%f");
 %! assert (numel (values), 6);
-%! assert (values(2), 400);
+%! assert (values(2), calls);
 %! assert (isempty (evalc ("ordomin (sphere, ones (n, 1), 1, struct ('MaxFunEvals', 100));")));
 
 %!test  # bad arguments and options

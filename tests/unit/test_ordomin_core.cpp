@@ -143,6 +143,31 @@ TEST(OrdominCore, QuadraticModelRanksAQuadraticFromAShrinkingArchive) {
   EXPECT_LT(RankingError(quadratic, bestFirst.data(), fresh), 0.1);
 }
 
+TEST(OrdominCore, TheBudgetEndsARunInTheMiddleOfAScreenedGeneration) {
+  // On the rotated ellipsoid the quadratic model screens generations in
+  // chunks; whichever call uses up the budget, the run stops there (a host
+  // that asks again would otherwise wait for points that never come).
+  const ordo_bbob::Problem p(10, 10, 1);
+  const int n = p.dim();
+  int endedScreening = 0;
+  for (int budget = 60; budget <= 600; budget += 23) {
+    Options o = ReadOptions({{"Seed", HostValue::Number(1)}, {"MaxFunEvals", HostValue::Number(budget)}}, n, 2.0);
+    Record record;
+    State s = Start(std::vector<double>(n, 1.0), 2.0, o, record);
+    for (int asks = 0; !Stopped(s) && asks < 10 * budget; ++asks) {
+      const Points X = Ask(s, record);
+      if (X.count == 0) continue;
+      const double f = p(X.x.data());
+      Tell(s, X.x.data(), &f, 1, record);
+    }
+    ASSERT_TRUE(Stopped(s)) << "budget " << budget;
+    EXPECT_EQ(s.stopReason, "MaxFunEvals");
+    EXPECT_EQ(s.evaluations, budget);
+    if (s.generation.screening) ++endedScreening;
+  }
+  EXPECT_GT(endedScreening, 4);
+}
+
 TEST(OrdominCore, GeneratorStateContinuesTheStream) {
   Generator a(7);
   for (int i = 0; i < 5; ++i) a.Normal();  // leaves a kept deviate
