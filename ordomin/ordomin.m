@@ -55,12 +55,16 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %                    of each generation enter the covariance update with
 %                    negative weights, shrinking it along their steps
 %                    (active CMA-ES)  (false)
-%       QuadraticModel  true: beside the Gaussian ranking model train a
-%                    quadratic one (polynomial kernel of degree 2) on the
-%                    archive points nearest the mean; it ranks the
-%                    model-only generations while its smoothed error on
-%                    the fresh ones is below the Gaussian one's by 0.1
-%                    (true)
+%       QuadraticModel  true: in place of the Gaussian ranking model, a
+%                    least-squares quadratic fitted to the archive points
+%                    nearest the mean screens each generation: its
+%                    best-scored points are evaluated, max(1,
+%                    floor(PopSize/10)) first, then twice as many each
+%                    time, until it misorders at most 7.5% of the pairs of
+%                    the newest max(15, PopSize) points; it ranks the rest.
+%                    Its minimizer, where it has one, replaces a drawn
+%                    point (true; false: the Gaussian model ranks whole
+%                    generations while its error on fresh ones is low)
 %       LowerBounds, UpperBounds  the box, scalars or n values, -Inf/Inf
 %                    for none  (-Inf, Inf): every evaluated point lies in
 %                    it (the strategy samples unbounded; each point is
@@ -89,16 +93,18 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %       history        counteval-by-3, one row per call of fun: evaluation
 %                      count, value (NaN when unusable), best value so far
 %                      (Inf before the first usable value)
-%       generations    generations run (true and model-only)
-%       modelGenerations  generations ranked by the model alone
+%       generations    generations run
+%       modelGenerations  generations the model ranked, all their points or
+%                      the ones left unevaluated
 %       perGeneration  struct of 1-by-generations rows: evaluations (count
 %                      at the end of the generation), onModel (true when the
-%                      model alone ranked it), modelError (ranking error of
-%                      the model on the generation's fresh points, NaN where
+%                      model ranked points of it), modelError (ranking
+%                      error of the model on the generation's fresh points;
+%                      of a screened one, on the newest points; NaN where
 %                      not measured), modelRun (model-only generations granted
 %                      after it), sigma, best (best true value so far),
 %                      run (the run it belongs to)
-%       modelTime      seconds spent in ordofit, ordoeval and orderloss
+%       modelTime      seconds spent training, scoring and measuring models
 %       mean, sigma, C the final search distribution
 %       seed           the seed of the run
 %       runs           struct array, one element per run: popSize, sigma0,

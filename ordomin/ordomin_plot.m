@@ -47,7 +47,7 @@ function h = ordomin_plot (out, file)
   on = per.onModel;
   if any (on)
     semilogy (per.evaluations(on), per.sigma(on), 'o', 'markersize', 3);
-    names = {'best value', 'sigma', 'ranked by the model alone'};
+    names = {'best value', 'sigma', 'ranked by the model'};
   else
     names = {'best value', 'sigma'};
   end

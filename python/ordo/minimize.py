@@ -70,7 +70,7 @@ class OrdominResult(dict):
         on = np.asarray(per["on_model"], dtype=bool)
         if on.any():
             ax.semilogy(per["evaluations"][on], per["sigma"][on], "o", ms=3, color="C2",
-                        label="ranked by the model alone")
+                        label="ranked by the model")
         for run in self["runs"][1:]:
             ax.axvline(run["start_evaluations"], color="0.7", lw=0.8)
         ax.set_xlabel("evaluations")
