@@ -123,6 +123,7 @@ RankingModelFit TrainModel(const Archive& archive, const std::vector<double>& M,
   int used = stored;
   std::vector<int> order(stored);
   std::iota(order.begin(), order.end(), 0);
+  bool ok = false;
   if (kind == ModelKind::kQuadratic) {
     // The points nearest to the mean (squared norms of M' (x - center);
     // equal norms keep their archive order), their encoding rescaled to a
@@ -143,42 +144,33 @@ RankingModelFit TrainModel(const Archive& archive, const std::vector<double>& M,
     if (!(mean2 > 0) || !std::isfinite(mean2)) return model;
     const double r = std::sqrt(mean2);
     for (double& m : encoding) m /= r;
-    if (!Guarded([&] { return FitQuadratic(archive, order, encoding, center, model); })) {
-      RankingModelFit none;
-      none.kind = kind;
-      return none;
-    }
-    model.trained = true;
-    model.n = n;
-    model.N = used;
-    model.M = encoding;
-    model.center = center;
-    return model;
+    ok = Guarded([&] { return FitQuadratic(archive, order, encoding, center, model); });
+  } else {
+    ok = Guarded([&] {
+      const int N = used;
+      // Best first; equal values keep their archive order.
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return archive.f[a] < archive.f[b]; });
+      std::vector<double> x(static_cast<std::size_t>(n) * N);
+      for (int j = 0; j < N; ++j)
+        std::copy_n(&archive.x[static_cast<std::size_t>(order[j]) * n], n, &x[static_cast<std::size_t>(j) * n]);
+      // Heavier bounds on the better pairs; no constraint between equal values.
+      std::vector<double> bounds(N - 1);
+      for (int p = 0; p < N - 1; ++p)
+        bounds[p] = archive.f[order[p]] == archive.f[order[p + 1]] ? 0.0 : s.cBase * std::pow(N - 1 - p, s.cPow);
+      MemoryPlan().Doubles(static_cast<std::size_t>(n) * N + N).Bytes(LearningScratchBytes(n, N)).Require();
+      model.x.resize(static_cast<std::size_t>(n) * N);
+      model.alpha.resize(N - 1);
+      RankingParams params;
+      params.encoding = EncodingParams{true, encoding.data(), center.data()};
+      params.kernel.sigma_A = s.sigmaA;
+      params.kernel.sigma_Pow = 1.0;
+      params.niter = s.passes * (N - 1);
+      params.epsilon = 1.0;
+      params.C_bounds = bounds.data();
+      Learning(x.data(), n, N, params, RankingModel{model.x.data(), model.alpha.data(), &model.scale});
+      return AllFinite(model.alpha) && std::isfinite(model.scale) && model.scale > 0 && AllFinite(model.x);
+    });
   }
-  const bool ok = Guarded([&] {
-    const int N = used;
-    // Best first; equal values keep their archive (or nearness) order.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return archive.f[a] < archive.f[b]; });
-    std::vector<double> x(static_cast<std::size_t>(n) * N);
-    for (int j = 0; j < N; ++j)
-      std::copy_n(&archive.x[static_cast<std::size_t>(order[j]) * n], n, &x[static_cast<std::size_t>(j) * n]);
-    // Heavier bounds on the better pairs; no constraint between equal values.
-    std::vector<double> bounds(N - 1);
-    for (int p = 0; p < N - 1; ++p)
-      bounds[p] = archive.f[order[p]] == archive.f[order[p + 1]] ? 0.0 : s.cBase * std::pow(N - 1 - p, s.cPow);
-    MemoryPlan().Doubles(static_cast<std::size_t>(n) * N + N).Bytes(LearningScratchBytes(n, N)).Require();
-    model.x.resize(static_cast<std::size_t>(n) * N);
-    model.alpha.resize(N - 1);
-    RankingParams params;
-    params.encoding = EncodingParams{true, encoding.data(), center.data()};
-    params.kernel.sigma_A = s.sigmaA;
-    params.kernel.sigma_Pow = 1.0;
-    params.niter = s.passes * (N - 1);
-    params.epsilon = 1.0;
-    params.C_bounds = bounds.data();
-    Learning(x.data(), n, N, params, RankingModel{model.x.data(), model.alpha.data(), &model.scale});
-    return AllFinite(model.alpha) && std::isfinite(model.scale) && model.scale > 0 && AllFinite(model.x);
-  });
   if (!ok) {
     RankingModelFit none;
     none.kind = kind;
