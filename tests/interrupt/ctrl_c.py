@@ -23,9 +23,11 @@ LONG_CALLS = {
     # The ranking optimizer on a problem that does not settle in a few seconds.
     "ordofit": ("N = 2000; x = randn(10, N);",
                 "ordofit(x, 10, N, intmax('int32'), 1, 1e6 * ones(N - 1, 1), 0, 1, 1, 1, 0, 0, 0, 0, 0);"),
-    # ordomin while its model trains: the stop must end the run, not fall back
-    # to plain generations (20-D, so that training takes most of the time).
-    "ordomin": ("f = @(x) sum ((1e3 .^ ((0:19)' / 19)) .* x.^2); o = struct ('MaxFunEvals', 1e7, 'StopFitness', -Inf);",
+    # ordomin while its Gaussian ranking model trains: the stop must end the
+    # run, not fall back to plain generations (20-D, so that training takes
+    # most of the time; the quadratic model would solve this in a second).
+    "ordomin": ("f = @(x) sum ((1e3 .^ ((0:19)' / 19)) .* x.^2); "
+                "o = struct ('MaxFunEvals', 1e7, 'StopFitness', -Inf, 'QuadraticModel', false);",
                 "ordomin (f, 3 * ones (20, 1), 1, o);"),
     # An evaluator over many query points.
     "ordoeval": ("N = 1000; x = randn(10, N); z = randn(10, 2e6);",
