@@ -229,4 +229,4 @@ def minimize(fun, x0, sigma0, executor=None, timeout=None, **options):
     return es.result
 
 
-minimize.__doc__ += options_help() + "\n"
+minimize.__doc__ = minimize.__doc__.rstrip(" ") + options_help() + "\n"
