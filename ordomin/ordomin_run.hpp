@@ -6,15 +6,15 @@
 //     Tell(s, X.x.data(), values, X.count, record);   // NaN: unusable
 //   }
 //
-// Ask runs the generations the ranking model ranks alone and returns the
-// points of the next generation of true evaluations that still need a value
-// (at most the budget left). Once the quadratic model has learned from
-// enough points, a generation is screened: Ask returns a chunk of the points
-// the model scores best, and after their values the model is retrained on
-// them; the generation ends when the model ranks the newest evaluated points
-// well (the rest ranked after them by the model) or when all are evaluated; Tell takes values for the first k of them, in
-// order. Unusable values (NaN) are counted and their points redrawn from the
-// same distribution; +Inf ranks after every finite value; a value at or below
+// Ask runs the generations the Gaussian ranking model ranks alone and
+// returns the points of the next generation of true evaluations that still
+// need a value (at most the budget left); Tell takes values for the first k
+// of them, in order. A generation the quadratic model screens asks in
+// chunks: the points it scores best, after whose values it is retrained; the
+// generation ends when it ranks the newest evaluated points well (the rest
+// ranked after them by the model) or when all are evaluated. Unusable
+// values (NaN) are counted and their points redrawn from the same
+// distribution; +Inf ranks after every finite value; a value at or below
 // StopFitness (-Inf always) ends the optimization. When a run stops with
 // TolX, TolFun or ConditionCov and restarts are left, a fresh run starts:
 // a fresh distribution from the start point (IPOP: population times
