@@ -61,22 +61,18 @@ Kernel KernelOf(const RankingModelFit& model) { return Kernel::FromSelector(kGau
 }  // namespace
 
 int QuadraticTerms(int n, int points) {
-  const int full = (n + 1) * (n + 2) / 2, diagonal = 2 * n + 1, linear = n + 1;
-  for (int terms : {full, diagonal, linear})
-    if (points >= terms + terms / 5) return terms;
-  return 0;
+  const int terms = (n + 1) * (n + 2) / 2;
+  return n <= kMostQuadraticVariables && points >= terms + terms / 5 ? terms : 0;
 }
 
 namespace {
 
-// The terms of a quadratic in u, as many as `terms` of: 1, u_i, u_i^2, u_i*u_j (i < j).
-void QuadraticFeatures(const double* u, int n, int terms, double* phi) {
+// The terms of a quadratic in u: 1, u_i, u_i^2, u_i*u_j (i < j).
+void QuadraticFeatures(const double* u, int n, double* phi) {
   int k = 0;
   phi[k++] = 1.0;
   for (int i = 0; i < n; ++i) phi[k++] = u[i];
-  if (terms == n + 1) return;
   for (int i = 0; i < n; ++i) phi[k++] = u[i] * u[i];
-  if (terms == 2 * n + 1) return;
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) phi[k++] = u[i] * u[j];
 }
@@ -88,13 +84,14 @@ bool FitQuadratic(const Archive& archive, const std::vector<int>& chosen, const 
   const int n = archive.n, N = static_cast<int>(chosen.size());
   const int terms = QuadraticTerms(n, N);
   if (terms == 0) return false;
-  MemoryPlan().Doubles(static_cast<std::size_t>(N) * terms * 2 + N + n).Require();
+  MemoryPlan().Doubles(static_cast<std::size_t>(N) * terms * 2 + static_cast<std::size_t>(terms) * terms * 2 + N + n)
+      .Require();
   Eigen::MatrixXd A(N, terms);
   Eigen::VectorXd b(N);
   std::vector<double> u(n), phi(terms);
   for (int j = 0; j < N; ++j) {
     EncodeOrCopy(&archive.x[static_cast<std::size_t>(chosen[j]) * n], u.data(), M.data(), center.data(), 1, n, 1);
-    QuadraticFeatures(u.data(), n, terms, phi.data());
+    QuadraticFeatures(u.data(), n, phi.data());
     for (int t = 0; t < terms; ++t) A(j, t) = phi[t];
     b(j) = archive.f[chosen[j]];
   }
@@ -190,10 +187,11 @@ bool ScorePoints(const RankingModelFit& model, const double* X, int k, double* s
     if (!std::isfinite(X[i])) return false;
   if (model.kind == ModelKind::kQuadratic) {
     const int n = model.n, terms = static_cast<int>(model.alpha.size());
+    if (terms != (n + 1) * (n + 2) / 2) return false;
     std::vector<double> u(n), phi(terms);
     for (int j = 0; j < k; ++j) {
       EncodeOrCopy(X + static_cast<std::size_t>(j) * n, u.data(), model.M.data(), model.center.data(), 1, n, 1);
-      QuadraticFeatures(u.data(), n, terms, phi.data());
+      QuadraticFeatures(u.data(), n, phi.data());
       double value = 0;
       for (int t = 0; t < terms; ++t) value += model.alpha[t] * phi[t];
       score[j] = -value;  // lower values rank better
@@ -229,16 +227,15 @@ double RankingError(const RankingModelFit& model, const double* X, int k) {
 
 bool ModelOptimum(const RankingModelFit& model, std::vector<double>& x) {
   const int n = model.n, terms = static_cast<int>(model.alpha.size());
-  if (!model.trained || model.kind != ModelKind::kQuadratic || terms == n + 1) return false;
+  if (!model.trained || model.kind != ModelKind::kQuadratic || terms != (n + 1) * (n + 2) / 2) return false;
   // value = c0 + a'u + sum b_i u_i^2 + sum_{i<j} c_ij u_i u_j: gradient a + H u.
   Eigen::MatrixXd H = Eigen::MatrixXd::Zero(n, n);
   Eigen::VectorXd a(n);
   int k = 1;
   for (int i = 0; i < n; ++i) a(i) = model.alpha[k++];
   for (int i = 0; i < n; ++i) H(i, i) = 2 * model.alpha[k++];
-  if (terms > 2 * n + 1)
-    for (int i = 0; i < n; ++i)
-      for (int j = i + 1; j < n; ++j) H(i, j) = H(j, i) = model.alpha[k++];
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) H(i, j) = H(j, i) = model.alpha[k++];
   const Eigen::LLT<Eigen::MatrixXd> positive(H);
   if (positive.info() != Eigen::Success) return false;  // no minimum
   const Eigen::VectorXd u = positive.solve(-a);

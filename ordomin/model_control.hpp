@@ -13,8 +13,8 @@
 // the values of the nQuadratic archive points nearest to the mean (in the
 // distribution's metric, their encoding divided by its root mean square
 // norm, so that the far points of a distribution that has since shrunk do
-// not dominate), in all (n+1)(n+2)/2 terms where the points allow it, else
-// in the 2n+1 terms without cross products, else linear. It screens each
+// not dominate), in all (n+1)(n+2)/2 terms once the archive has a fifth more
+// points than that, in at most kMostQuadraticVariables. It screens each
 // generation: the points it scores best are evaluated, in chunks that
 // double, until it ranks the newest points well; the rest it ranks. Its
 // minimizer, where it has one, is a candidate of the next generation.
@@ -91,10 +91,15 @@ bool ScorePoints(const RankingModelFit& model, const double* X, int k, double* s
 // model orders wrongly; NaN on any failure.
 double RankingError(const RankingModelFit& model, const double* X, int k);
 
-// The terms of the quadratic model learned from `points` points in n
-// variables: the full quadratic, else the one without cross terms, else the
-// linear one, the richest that has a fifth more points than terms; 0 when
-// none has.
+// Above this many variables ordomin uses the Gaussian model in place of the
+// quadratic one: a quadratic in 40 variables has 861 terms, its fit 50 times
+// the work of one in 20 (and one without cross terms, measured in 40-D,
+// screens a rotated ellipsoid worse than no model at all).
+constexpr int kMostQuadraticVariables = 25;
+
+// The terms of a quadratic in n variables, (n+1)(n+2)/2, when `points`
+// points are a fifth more than that and n is at most
+// kMostQuadraticVariables; else 0.
 int QuadraticTerms(int n, int points);
 
 // The minimizer of a quadratic model with a positive definite Hessian into

@@ -147,6 +147,10 @@ void RecordGeneration(State& s, Record& record, bool onModel, double measured, b
   if (s.options.displayIter && (s.generations % 10 == 0 || stopping)) ShowProgress(s, record, onModel);
 }
 
+// Whether the quadratic model screens the generations (else the Gaussian
+// one ranks whole generations).
+bool QuadraticScreens(const State& s) { return s.options.quadraticModel && s.n <= kMostQuadraticVariables; }
+
 // The quadratic model's error on the newest archive points (which it has
 // learned from): of their pairs of different values, the fraction it does
 // not score in their order (an equal score is wrong). Equal values say
@@ -191,7 +195,7 @@ void FinishGeneration(State& s, const std::vector<int>& order, bool onModel, dou
     if (s.options.surrogate && r.archive.size() >= ms.nFirst) {
       const auto t0 = Clock::now();
       const std::vector<double> M = InverseRootOverSigma(d, n);
-      if (s.options.quadraticModel) {
+      if (QuadraticScreens(s)) {
         r.quadModel = TrainModel(r.archive, M, d.mean, ms, ModelKind::kQuadratic);
         r.quadFit = RecentError(r, ms);
       } else {
@@ -254,7 +258,7 @@ void KeepRecentValues(State& s, double best, std::vector<double> values) {
 // and ranks the newest points well.
 bool ScreeningReady(const State& s) {
   const Run& r = s.run;
-  return s.options.surrogate && s.options.quadraticModel && r.quadModel.trained &&
+  return s.options.surrogate && QuadraticScreens(s) && r.quadModel.trained &&
          r.quadFit <= r.settings(s.n).screenError;
 }
 
@@ -346,7 +350,7 @@ void FinishEvaluatedGeneration(State& s, Record& record) {
     const double err = MeasureModel(r.model, r.modelError, best_first.data(), lambda, a);
     const double quadErr = MeasureModel(r.quadModel, r.quadError, best_first.data(), lambda, a);
     s.modelTime += Seconds(t0);
-    measured = s.options.quadraticModel ? quadErr : err;
+    measured = QuadraticScreens(s) ? quadErr : err;
   }
   r.archive.Append(g.points.data(), g.f.data(), lambda, r.settings(n).nTrain);
   KeepRecentValues(s, g.f[order[0]], g.f);

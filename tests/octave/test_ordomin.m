@@ -113,7 +113,7 @@
 %!     % (or the model's minimizer, a candidate, solves a quadratic outright)
 %!     assert (out.modelGenerations > 0 || out.generations <= 10, surrogate);
 %!     assert (all (per.modelError(per.onModel) <= 0.075));
-%!     assert (any (isfinite (per.modelError)), surrogate);
+%!     assert (any (isfinite (per.modelError)) || out.generations <= 10, surrogate);
 %!     assert (size (out.C), [n n]);
 %!     evals(k, surrogate + 1) = counteval;
 %!   end

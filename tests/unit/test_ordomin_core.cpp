@@ -168,6 +168,29 @@ TEST(OrdominCore, TheBudgetEndsARunInTheMiddleOfAScreenedGeneration) {
   EXPECT_GT(endedScreening, 4);
 }
 
+TEST(OrdominCore, AboveTwentyFiveVariablesTheGaussianModelRanks) {
+  // A quadratic in 26 variables has 378 terms: the Gaussian model stands in
+  // for it, the same run as with QuadraticModel off.
+  const int n = kMostQuadraticVariables + 1;
+  std::vector<std::vector<double>> histories;
+  for (bool quadratic : {true, false}) {
+    Options o = ReadOptions({{"Seed", HostValue::Number(2)}, {"MaxFunEvals", HostValue::Number(150)},
+                             {"QuadraticModel", HostValue::Bool(quadratic)}},
+                            n, 1.0);
+    Record record;
+    State s = Start(std::vector<double>(n, 1.0), 1.0, o, record);
+    while (!Stopped(s)) {
+      const Points X = Ask(s, record);
+      if (X.count == 0) continue;
+      const double f = Sphere(X.x.data(), n);
+      Tell(s, X.x.data(), &f, 1, record);
+    }
+    EXPECT_TRUE(s.run.model.trained);
+    histories.push_back(record.history);
+  }
+  EXPECT_EQ(histories[0], histories[1]);
+}
+
 TEST(OrdominCore, GeneratorStateContinuesTheStream) {
   Generator a(7);
   for (int i = 0; i < 5; ++i) a.Normal();  // leaves a kept deviate
