@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "bbob.hpp"
@@ -23,19 +24,25 @@ double Sphere(const double* x, int n) {
   return s;
 }
 
-// Runs to the end, evaluating one point per Tell as Octave's one-call form does.
+// Runs from x0 = 1 to the end, evaluating one point per Tell as Octave's
+// one-call form does; at most `asks` calls of Ask.
+template <typename F>
+State RunToEnd(int n, double sigma0, const Options& o, F f, Record& record, int asks = INT32_MAX) {
+  State s = Start(std::vector<double>(n, 1.0), sigma0, o, record);
+  for (int k = 0; !Stopped(s) && k < asks; ++k) {
+    const Points X = Ask(s, record);
+    if (X.count == 0) continue;
+    const double v = f(X.x.data());
+    Tell(s, X.x.data(), &v, 1, record);
+  }
+  return s;
+}
+
 State RunSphere(int n, bool surrogate, unsigned seed, Record& record) {
   Options o = ReadOptions({{"Seed", HostValue::Number(seed)}, {"StopFitness", HostValue::Number(1e-8)},
                            {"Surrogate", HostValue::Bool(surrogate)}},
                           n, 1.0);
-  State s = Start(std::vector<double>(n, 1.0), 1.0, o, record);
-  while (!Stopped(s)) {
-    const Points X = Ask(s, record);
-    if (X.count == 0) continue;
-    const double f = Sphere(X.x.data(), n);
-    Tell(s, X.x.data(), &f, 1, record);
-  }
-  return s;
+  return RunToEnd(n, 1.0, o, [n](const double* x) { return Sphere(x, n); }, record);
 }
 
 TEST(OrdominCore, PlainStrategyIsADefaultCmaEs) {
@@ -65,13 +72,7 @@ double PlainRunEvaluations(const ordo_bbob::Problem& p, bool active, unsigned se
                            {"Surrogate", HostValue::Bool(false)}, {"ActiveCovariance", HostValue::Bool(active)}},
                           n, 2.0);
   Record record;
-  State s = Start(std::vector<double>(n, 1.0), 2.0, o, record);
-  while (!Stopped(s)) {
-    const Points X = Ask(s, record);
-    if (X.count == 0) continue;
-    const double f = p(X.x.data());
-    Tell(s, X.x.data(), &f, 1, record);
-  }
+  const State s = RunToEnd(n, 2.0, o, p, record);
   return s.stopReason == "StopFitness" ? s.evaluations : 0;
 }
 
@@ -153,13 +154,7 @@ TEST(OrdominCore, TheBudgetEndsARunInTheMiddleOfAScreenedGeneration) {
   for (int budget = 60; budget <= 600; budget += 23) {
     Options o = ReadOptions({{"Seed", HostValue::Number(1)}, {"MaxFunEvals", HostValue::Number(budget)}}, n, 2.0);
     Record record;
-    State s = Start(std::vector<double>(n, 1.0), 2.0, o, record);
-    for (int asks = 0; !Stopped(s) && asks < 10 * budget; ++asks) {
-      const Points X = Ask(s, record);
-      if (X.count == 0) continue;
-      const double f = p(X.x.data());
-      Tell(s, X.x.data(), &f, 1, record);
-    }
+    const State s = RunToEnd(n, 2.0, o, p, record, 10 * budget);
     ASSERT_TRUE(Stopped(s)) << "budget " << budget;
     EXPECT_EQ(s.stopReason, "MaxFunEvals");
     EXPECT_EQ(s.evaluations, budget);
@@ -178,13 +173,7 @@ TEST(OrdominCore, AboveTwentyFiveVariablesTheGaussianModelRanks) {
                              {"QuadraticModel", HostValue::Bool(quadratic)}},
                             n, 1.0);
     Record record;
-    State s = Start(std::vector<double>(n, 1.0), 1.0, o, record);
-    while (!Stopped(s)) {
-      const Points X = Ask(s, record);
-      if (X.count == 0) continue;
-      const double f = Sphere(X.x.data(), n);
-      Tell(s, X.x.data(), &f, 1, record);
-    }
+    const State s = RunToEnd(n, 1.0, o, [n](const double* x) { return Sphere(x, n); }, record);
     EXPECT_TRUE(s.run.model.trained);
     histories.push_back(record.history);
   }
