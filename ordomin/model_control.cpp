@@ -16,13 +16,19 @@
 #include "ranking_learning.hpp"
 
 namespace ordo::ordomin {
+namespace {
+
+// The coefficients of a quadratic in n variables.
+int QuadraticCoefficients(int n) { return (n + 1) * (n + 2) / 2; }
+
+}  // namespace
 
 ModelSettings ModelSettings::Default(int n, int lambda) {
   ModelSettings s;
   s.nTrain = std::max(2 * lambda, static_cast<int>(std::floor(40 + 4 * std::pow(n, 1.7))));
   s.nFirst = 2 * lambda;
   // One and a half times the coefficients of a quadratic in n variables.
-  s.nQuadratic = std::max(2 * lambda, (3 * (n + 1) * (n + 2)) / 4);
+  s.nQuadratic = std::max(2 * lambda, 3 * QuadraticCoefficients(n) / 2);
   s.firstChunk = std::max(1, lambda / 10);
   s.screenPoints = std::max(15, lambda);
   return s;
@@ -61,7 +67,7 @@ Kernel KernelOf(const RankingModelFit& model) { return Kernel::FromSelector(kGau
 }  // namespace
 
 int QuadraticTerms(int n, int points) {
-  const int terms = (n + 1) * (n + 2) / 2;
+  const int terms = QuadraticCoefficients(n);
   return n <= kMostQuadraticVariables && points >= terms + terms / 5 ? terms : 0;
 }
 
@@ -187,7 +193,7 @@ bool ScorePoints(const RankingModelFit& model, const double* X, int k, double* s
     if (!std::isfinite(X[i])) return false;
   if (model.kind == ModelKind::kQuadratic) {
     const int n = model.n, terms = static_cast<int>(model.alpha.size());
-    if (terms != (n + 1) * (n + 2) / 2) return false;
+    if (terms != QuadraticCoefficients(n)) return false;
     std::vector<double> u(n), phi(terms);
     for (int j = 0; j < k; ++j) {
       EncodeOrCopy(X + static_cast<std::size_t>(j) * n, u.data(), model.M.data(), model.center.data(), 1, n, 1);
@@ -227,7 +233,7 @@ double RankingError(const RankingModelFit& model, const double* X, int k) {
 
 bool ModelOptimum(const RankingModelFit& model, std::vector<double>& x) {
   const int n = model.n, terms = static_cast<int>(model.alpha.size());
-  if (!model.trained || model.kind != ModelKind::kQuadratic || terms != (n + 1) * (n + 2) / 2) return false;
+  if (!model.trained || model.kind != ModelKind::kQuadratic || terms != QuadraticCoefficients(n)) return false;
   // value = c0 + a'u + sum b_i u_i^2 + sum_{i<j} c_ij u_i u_j: gradient a + H u.
   Eigen::MatrixXd H = Eigen::MatrixXd::Zero(n, n);
   Eigen::VectorXd a(n);
