@@ -30,7 +30,10 @@ ModelSettings ModelSettings::Default(int n, int lambda) {
   // One and a half times the coefficients of a quadratic in n variables.
   s.nQuadratic = std::max(2 * lambda, 3 * QuadraticCoefficients(n) / 2);
   s.firstChunk = std::max(1, lambda / 10);
-  s.screenPoints = std::max(15, lambda);
+  // A check over 30 points is steadier than over 15, and at 10% it screens
+  // more generations than at 7.5% without losing on rugged functions
+  // (BBOB in 10-D and 20-D); 12.5% fails on Rosenbrock.
+  s.screenPoints = std::max(30, lambda);
   return s;
 }
 

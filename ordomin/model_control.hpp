@@ -43,8 +43,8 @@ struct ModelSettings {
   // the model, retrained on them, misorders at most screenError of the pairs
   // of the newest screenPoints archive points.
   int firstChunk = 1;
-  int screenPoints = 15;
-  double screenError = 0.075;
+  int screenPoints = 30;
+  double screenError = 0.1;
 
   // The settings measured best on 5-D and 10-D test functions: training sets
   // of 40 + 4*n^1.7 points (at least two generations), the first model once

@@ -61,8 +61,8 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %                    they are 1.2 times its (n+1)(n+2)/2 terms) screens
 %                    each generation: its best-scored points are
 %                    evaluated, max(1, floor(PopSize/10)) first, then twice
-%                    as many each time, until it misorders at most 7.5% of
-%                    the pairs of the newest max(15, PopSize) points; it
+%                    as many each time, until it misorders at most 10% of
+%                    the pairs of the newest max(30, PopSize) points; it
 %                    ranks the rest. Its minimizer, where it has one,
 %                    replaces a drawn point (true; false, and above 25
 %                    variables: the Gaussian model ranks whole generations

@@ -112,7 +112,7 @@
 %!     assert (all (calls(per.onModel) < 4 + floor (3 * log (n))));
 %!     % (or the model's minimizer, a candidate, solves a quadratic outright)
 %!     assert (out.modelGenerations > 0 || out.generations <= 10, surrogate);
-%!     assert (all (per.modelError(per.onModel) <= 0.075));
+%!     assert (all (per.modelError(per.onModel) <= 0.1));
 %!     assert (any (isfinite (per.modelError)) || out.generations <= 10, surrogate);
 %!     assert (size (out.C), [n n]);
 %!     evals(k, surrogate + 1) = counteval;
