@@ -13,6 +13,7 @@ and the ECDF plot (ecdf.png) to the output folder.
   bench/bbob/run_bbob.py --dims 2,5 --instances 1-5           # Octave's ordomin
   bench/bbob/run_bbob.py --optimizer python --dims 10,20      # ordo.minimize, once it exists
   bench/bbob/run_bbob.py --report build/bench/bbob/run        # tables and plot again
+  bench/bbob/run_bbob.py --reuse-plain build/bench/bbob/run --option ...   # rerun only the model
 """
 
 import argparse
@@ -76,10 +77,39 @@ def make_optimizers(kind, build, extra=None):
     return [optimizers.PythonOrdomin(s, extra=extra) for s in (False, True)]
 
 
-def run_all(opts, batches, workers):
+def settings_of(a, extra):
+    """What a plain run depends on besides its task: stored beside the runs."""
+    return {"optimizer": a.optimizer, "sigma0": a.sigma0, "budget_factor": a.budget_factor, "options": extra}
+
+
+def stored_plain(folder, settings):
+    """{(fid, dim, instance): Run} of the plain runs stored in folder, which
+    must have been made with the same settings."""
+    path = os.path.join(folder, "settings.json")
+    if not os.path.exists(path):
+        sys.exit("--reuse-plain: %s has no settings.json (made by an older run_bbob.py)" % folder)
+    with open(path) as f:
+        stored = json.load(f)
+    if stored != settings:
+        sys.exit("--reuse-plain: %s was made with other settings: %s" % (folder, stored))
+    return {(r.fid, r.dim, r.instance): r for r in load(folder) if r.optimizer == "plain" and not r.error}
+
+
+def run_all(opts, batches, workers, reuse=None):
+    """Every optimizer on every batch; a plain batch whose runs are all in
+    reuse is taken from there instead of run again."""
     runs = []
+    reuse = reuse or {}
+    jobs = []
+    for b in batches:
+        for o in opts:
+            kept = [reuse.get((t.fid, t.dim, t.instance)) for t in b] if o.name == "plain" else [None]
+            if all(kept):
+                runs.extend(kept)
+            else:
+                jobs.append((o, b))
     with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
-        futures = {pool.submit(o.run, b): (o.name, b[0].fid, b[0].dim) for b in batches for o in opts}
+        futures = {pool.submit(o.run, b): (o.name, b[0].fid, b[0].dim) for o, b in jobs}
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             name, fid, dim = futures[future]
             batch = future.result()
@@ -138,6 +168,8 @@ def main():
     parser.add_argument("--build", default=os.path.join(here, "..", "..", "build"))
     parser.add_argument("--out", default=None, help="output folder (default: <build>/bench/bbob/run)")
     parser.add_argument("--report", metavar="FOLDER", help="only redo the table and plot of a stored run")
+    parser.add_argument("--reuse-plain", metavar="FOLDER",
+                        help="take the plain runs from a stored run with the same settings; run only the model")
     parser.add_argument("--option", action="append", default=[], metavar="NAME=VALUE",
                         help="an ordomin option for every run, plain and model (repeatable)")
     a = parser.parse_args()
@@ -155,9 +187,13 @@ def main():
     fids, dims, instances = numbers(a.functions), numbers(a.dims), numbers(a.instances)
     extra = parse_options(a.option)
     opts = make_optimizers(a.optimizer, build, extra)
+    settings = settings_of(a, extra)
+    reuse = stored_plain(os.path.abspath(a.reuse_plain), settings) if a.reuse_plain else None
     t0 = time.time()
-    runs = run_all(opts, tasks_for(fids, dims, instances, a.sigma0, a.budget_factor), a.workers)
+    runs = run_all(opts, tasks_for(fids, dims, instances, a.sigma0, a.budget_factor), a.workers, reuse)
     save(runs, out)
+    with open(os.path.join(out, "settings.json"), "w") as f:
+        json.dump(settings, f)
     note = ("ordomin (%s), f%s, %s-D, instances %s, x0 uniform in [-4,4]^n, sigma0 %g, budget %d n, "
             "%d workers, %.0f s%s" % (a.optimizer, a.functions, a.dims, a.instances, a.sigma0, a.budget_factor,
                                      a.workers, time.time() - t0,

@@ -116,3 +116,36 @@ def test_python_adapter_reads_a_minimize_result(monkeypatch):
     (run,) = optimizers.PythonOrdomin(True).run([Task(1, 3, 2, list(p.xopt + 0.5), 0.5, 200, seed=4)])
     assert calls == {"Surrogate": True, "Seed": 4, "MaxFunEvals": 200, "StopFitness": p.fopt + 1e-8}
     assert run.evals == 200 and run.hits[0] == 1 and run.gap < 0.75
+
+
+class NamedOptimizer:
+    """Runs nothing: one run per task, 1 evaluation, under its name."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def run(self, tasks):
+        return [Run(self.name, t.fid, t.dim, t.instance, evals=1, hits=[None] * len(optimizers.TARGET_EXPONENTS))
+                for t in tasks]
+
+
+def test_reuse_plain_takes_stored_batches_and_refuses_other_settings(tmp_path):
+    import run_bbob
+    batches = run_bbob.tasks_for([1, 2], [2], [1, 2], 2.0, 10)
+    stored = fake_run({}, 7)
+    stored.instance = 1
+    second = fake_run({}, 7)
+    second.instance = 2
+    lone = fake_run({}, 7, fid=2)  # f2 lacks instance 2: its batch runs again
+    reuse = {(r.fid, r.dim, r.instance): r for r in (stored, second, lone)}
+    runs = run_bbob.run_all([NamedOptimizer("plain"), NamedOptimizer("model")], batches, 1, reuse)
+    plain = sorted((r.fid, r.instance, r.evals) for r in runs if r.optimizer == "plain")
+    assert plain == [(1, 1, 7), (1, 2, 7), (2, 1, 1), (2, 2, 1)]
+    assert sorted((r.fid, r.instance) for r in runs if r.optimizer == "model") == [(1, 1), (1, 2), (2, 1), (2, 2)]
+
+    run_bbob.save(runs, str(tmp_path))
+    settings = {"optimizer": "python", "sigma0": 2.0, "budget_factor": 10, "options": {}}
+    (tmp_path / "settings.json").write_text(run_bbob.json.dumps(settings))
+    assert len(run_bbob.stored_plain(str(tmp_path), settings)) == 4
+    with pytest.raises(SystemExit, match="other settings"):
+        run_bbob.stored_plain(str(tmp_path), dict(settings, options={"ActiveCovariance": True}))
