@@ -92,10 +92,12 @@ bool ScorePoints(const RankingModelFit& model, const double* X, int k, double* s
 double RankingError(const RankingModelFit& model, const double* X, int k);
 
 // Above this many variables ordomin uses the Gaussian model in place of the
-// quadratic one: a quadratic in 40 variables has 861 terms, its fit 50 times
-// the work of one in 20 (and one without cross terms, measured in 40-D,
-// screens a rotated ellipsoid worse than no model at all).
-constexpr int kMostQuadraticVariables = 25;
+// quadratic one. A quadratic in 40 variables has 861 terms and costs about
+// 0.09 s a generation, yet saves more evaluations than the Gaussian model
+// there in less time (which trains on 2,156 points); beyond, its cost grows
+// with n^6 and was not measured. One without cross terms, measured in 40-D,
+// screens a rotated ellipsoid worse than no model at all.
+constexpr int kMostQuadraticVariables = 40;
 
 // The terms of a quadratic in n variables, (n+1)(n+2)/2, when `points`
 // points are a fifth more than that and n is at most

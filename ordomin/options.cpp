@@ -168,7 +168,7 @@ const Row kRows[] = {
      [](Options& o, int, double) { o.activeCovariance = false; },
      [](Options& o, const HostValue& v, int) { o.activeCovariance = Flag(v, "ActiveCovariance"); },
      [](const Options& o) { return HostValue::Bool(o.activeCovariance); }},
-    {{"QuadraticModel", "true", "true: up to 25 variables, a least-squares quadratic model screens each generation, only its best-scored points evaluated while it ranks well"},
+    {{"QuadraticModel", "true", "true: up to 40 variables, a least-squares quadratic model screens each generation, only its best-scored points evaluated while it ranks well"},
      [](Options& o, int, double) { o.quadraticModel = true; },
      [](Options& o, const HostValue& v, int) { o.quadraticModel = Flag(v, "QuadraticModel"); },
      [](const Options& o) { return HostValue::Bool(o.quadraticModel); }},

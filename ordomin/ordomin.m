@@ -55,7 +55,7 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %                    of each generation enter the covariance update with
 %                    negative weights, shrinking it along their steps
 %                    (active CMA-ES)  (false)
-%       QuadraticModel  true: in at most 25 variables, in place of the
+%       QuadraticModel  true: in at most 40 variables, in place of the
 %                    Gaussian ranking model, a least-squares quadratic
 %                    fitted to the archive points nearest the mean (once
 %                    they are 1.2 times its (n+1)(n+2)/2 terms) screens
@@ -64,7 +64,7 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %                    as many each time, until it misorders at most 10% of
 %                    the pairs of the newest max(30, PopSize) points; it
 %                    ranks the rest. Its minimizer, where it has one,
-%                    replaces a drawn point (true; false, and above 25
+%                    replaces a drawn point (true; false, and above 40
 %                    variables: the Gaussian model ranks whole generations
 %                    while its error on fresh ones is low)
 %       LowerBounds, UpperBounds  the box, scalars or n values, -Inf/Inf

@@ -163,9 +163,19 @@ TEST(OrdominCore, TheBudgetEndsARunInTheMiddleOfAScreenedGeneration) {
   EXPECT_GT(endedScreening, 4);
 }
 
-TEST(OrdominCore, AboveTwentyFiveVariablesTheGaussianModelRanks) {
-  // A quadratic in 26 variables has 378 terms: the Gaussian model stands in
-  // for it, the same run as with QuadraticModel off.
+TEST(OrdominCore, TheQuadraticScreensInFortyVariables) {
+  // A sphere is solved soon after the archive first holds
+  // enough points for the full quadratic (1,033 in 40 variables); plain
+  // needs about 5,400 evaluations, the Gaussian model about 3,600.
+  Record record;
+  const State s = RunSphere(40, true, 3, record);
+  EXPECT_EQ(s.stopReason, "StopFitness");
+  EXPECT_LT(s.evaluations, 1.5 * 861);  // 861 terms
+}
+
+TEST(OrdominCore, AboveFortyVariablesTheGaussianModelRanks) {
+  // Above the quadratic's limit the Gaussian model stands in for it: the
+  // same run as with QuadraticModel off.
   const int n = kMostQuadraticVariables + 1;
   std::vector<std::vector<double>> histories;
   for (bool quadratic : {true, false}) {
