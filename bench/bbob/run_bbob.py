@@ -13,7 +13,7 @@ and the ECDF plot (ecdf.png) to the output folder.
   bench/bbob/run_bbob.py --dims 2,5 --instances 1-5           # Octave's ordomin
   bench/bbob/run_bbob.py --optimizer python --dims 10,20      # ordo.minimize, once it exists
   bench/bbob/run_bbob.py --report build/bench/bbob/run        # tables and plot again
-  bench/bbob/run_bbob.py --reuse-plain build/bench/bbob/run --option ...   # rerun only the model
+  bench/bbob/run_bbob.py --reuse-plain build/bench/bbob/run --out ...    # a changed model, stored plain runs
 """
 
 import argparse

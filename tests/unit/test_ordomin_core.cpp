@@ -164,9 +164,9 @@ TEST(OrdominCore, TheBudgetEndsARunInTheMiddleOfAScreenedGeneration) {
 }
 
 TEST(OrdominCore, TheQuadraticScreensInFortyVariables) {
-  // A sphere is solved soon after the archive first holds
-  // enough points for the full quadratic (1,033 in 40 variables); plain
-  // needs about 5,400 evaluations, the Gaussian model about 3,600.
+  // A sphere is solved soon after the archive first holds enough points for
+  // the full quadratic (1,033 in 40 variables); plain needs about 5,400
+  // evaluations, the Gaussian model about 3,600.
   Record record;
   const State s = RunSphere(40, true, 3, record);
   EXPECT_EQ(s.stopReason, "StopFitness");
