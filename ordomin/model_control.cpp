@@ -70,18 +70,22 @@ Kernel KernelOf(const RankingModelFit& model) { return Kernel::FromSelector(kGau
 }  // namespace
 
 int QuadraticTerms(int n, int points) {
-  const int terms = QuadraticCoefficients(n);
-  return n <= kMostQuadraticVariables && points >= terms + terms / 5 ? terms : 0;
+  if (n > kMostQuadraticVariables) return 0;
+  const int full = QuadraticCoefficients(n), diagonal = 2 * n + 1;
+  if (points >= full + full / 5) return full;
+  return points >= diagonal + diagonal / 5 ? diagonal : 0;
 }
 
 namespace {
 
-// The terms of a quadratic in u: 1, u_i, u_i^2, u_i*u_j (i < j).
-void QuadraticFeatures(const double* u, int n, double* phi) {
+// The terms of a quadratic in u: 1, u_i, u_i^2, then (unless only the
+// 2n+1 terms of the diagonal one are asked for) u_i*u_j (i < j).
+void QuadraticFeatures(const double* u, int n, int terms, double* phi) {
   int k = 0;
   phi[k++] = 1.0;
   for (int i = 0; i < n; ++i) phi[k++] = u[i];
   for (int i = 0; i < n; ++i) phi[k++] = u[i] * u[i];
+  if (terms == 2 * n + 1) return;
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) phi[k++] = u[i] * u[j];
 }
@@ -100,7 +104,7 @@ bool FitQuadratic(const Archive& archive, const std::vector<int>& chosen, const 
   std::vector<double> u(n), phi(terms);
   for (int j = 0; j < N; ++j) {
     EncodeOrCopy(&archive.x[static_cast<std::size_t>(chosen[j]) * n], u.data(), M.data(), center.data(), 1, n, 1);
-    QuadraticFeatures(u.data(), n, phi.data());
+    QuadraticFeatures(u.data(), n, terms, phi.data());
     for (int t = 0; t < terms; ++t) A(j, t) = phi[t];
     b(j) = archive.f[chosen[j]];
   }
@@ -142,7 +146,10 @@ RankingModelFit TrainModel(const Archive& archive, const std::vector<double>& M,
       norm2[j] = sum;
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return norm2[a] < norm2[b]; });
-    used = std::max(3, std::min(stored, s.nQuadratic));
+    const int terms = QuadraticTerms(n, stored);
+    if (terms == 0) return model;
+    used = terms == QuadraticCoefficients(n) ? std::min(stored, s.nQuadratic)
+                                             : std::min(stored, std::max(s.nFirst, 3 * terms / 2));
     order.resize(used);
     double mean2 = 0;
     for (int j = 0; j < used; ++j) mean2 += norm2[order[j]];
@@ -150,6 +157,12 @@ RankingModelFit TrainModel(const Archive& archive, const std::vector<double>& M,
     if (!(mean2 > 0) || !std::isfinite(mean2)) return model;
     const double r = std::sqrt(mean2);
     for (double& m : encoding) m /= r;
+    // The diagonal quadratic in the variables themselves, each scaled: in
+    // the distribution's rotated axes it would miss what is separable.
+    if (terms != QuadraticCoefficients(n))
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+          if (i != j) encoding[static_cast<std::size_t>(i) * n + j] = 0.0;
     ok = Guarded([&] { return FitQuadratic(archive, order, encoding, center, model); });
   } else {
     ok = Guarded([&] {
@@ -196,11 +209,11 @@ bool ScorePoints(const RankingModelFit& model, const double* X, int k, double* s
     if (!std::isfinite(X[i])) return false;
   if (model.kind == ModelKind::kQuadratic) {
     const int n = model.n, terms = static_cast<int>(model.alpha.size());
-    if (terms != QuadraticCoefficients(n)) return false;
+    if (terms != QuadraticCoefficients(n) && terms != 2 * n + 1) return false;
     std::vector<double> u(n), phi(terms);
     for (int j = 0; j < k; ++j) {
       EncodeOrCopy(X + static_cast<std::size_t>(j) * n, u.data(), model.M.data(), model.center.data(), 1, n, 1);
-      QuadraticFeatures(u.data(), n, phi.data());
+      QuadraticFeatures(u.data(), n, terms, phi.data());
       double value = 0;
       for (int t = 0; t < terms; ++t) value += model.alpha[t] * phi[t];
       score[j] = -value;  // lower values rank better
@@ -236,15 +249,17 @@ double RankingError(const RankingModelFit& model, const double* X, int k) {
 
 bool ModelOptimum(const RankingModelFit& model, std::vector<double>& x) {
   const int n = model.n, terms = static_cast<int>(model.alpha.size());
-  if (!model.trained || model.kind != ModelKind::kQuadratic || terms != QuadraticCoefficients(n)) return false;
+  if (!model.trained || model.kind != ModelKind::kQuadratic) return false;
+  if (terms != QuadraticCoefficients(n) && terms != 2 * n + 1) return false;
   // value = c0 + a'u + sum b_i u_i^2 + sum_{i<j} c_ij u_i u_j: gradient a + H u.
   Eigen::MatrixXd H = Eigen::MatrixXd::Zero(n, n);
   Eigen::VectorXd a(n);
   int k = 1;
   for (int i = 0; i < n; ++i) a(i) = model.alpha[k++];
   for (int i = 0; i < n; ++i) H(i, i) = 2 * model.alpha[k++];
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) H(i, j) = H(j, i) = model.alpha[k++];
+  if (terms != 2 * n + 1)
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j) H(i, j) = H(j, i) = model.alpha[k++];
   const Eigen::LLT<Eigen::MatrixXd> positive(H);
   if (positive.info() != Eigen::Success) return false;  // no minimum
   const Eigen::VectorXd u = positive.solve(-a);

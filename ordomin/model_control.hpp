@@ -14,7 +14,12 @@
 // distribution's metric, their encoding divided by its root mean square
 // norm, so that the far points of a distribution that has since shrunk do
 // not dominate), in all (n+1)(n+2)/2 terms once the archive has a fifth more
-// points than that, in at most kMostQuadraticVariables. It screens each
+// points than that, in at most kMostQuadraticVariables. Until then, once
+// the archive has a fifth more than 2n+1 points, a quadratic without cross
+// terms in the scaled variables stands in, fitted to the max(nFirst,
+// 1.5 (2n+1)) nearest points: on a sphere or a separable function it is
+// exact after a few generations, and on others its check fails and the
+// generations are evaluated in full. It screens each
 // generation: the points it scores best are evaluated, in chunks that
 // double, until it ranks the newest points well; the rest it ranks. Its
 // minimizer, where it has one, is a candidate of the next generation.
@@ -95,13 +100,14 @@ double RankingError(const RankingModelFit& model, const double* X, int k);
 // quadratic one. A quadratic in 40 variables has 861 terms and costs about
 // 0.09 s a generation, yet saves more evaluations than the Gaussian model
 // there in less time (which trains on 2,156 points); beyond, its cost grows
-// with n^6 and was not measured. One without cross terms, measured in 40-D,
-// screens a rotated ellipsoid worse than no model at all.
+// with n^6 and was not measured. One without cross terms, as the only model
+// in 40-D, screens a rotated ellipsoid worse than no model at all.
 constexpr int kMostQuadraticVariables = 40;
 
-// The terms of a quadratic in n variables, (n+1)(n+2)/2, when `points`
-// points are a fifth more than that and n is at most
-// kMostQuadraticVariables; else 0.
+// The terms of the quadratic that `points` points support in n variables:
+// all (n+1)(n+2)/2 when they are a fifth more than that, else the 2n+1
+// without cross terms when they are a fifth more than those; 0 when fewer
+// or when n is above kMostQuadraticVariables.
 int QuadraticTerms(int n, int points);
 
 // The minimizer of a quadratic model with a positive definite Hessian into

@@ -58,8 +58,10 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %       QuadraticModel  true: in at most 40 variables, in place of the
 %                    Gaussian ranking model, a least-squares quadratic
 %                    fitted to the archive points nearest the mean (once
-%                    they are 1.2 times its (n+1)(n+2)/2 terms) screens
-%                    each generation: its best-scored points are
+%                    they are 1.2 times its (n+1)(n+2)/2 terms; before,
+%                    once they are 1.2 times 2n+1, one without cross
+%                    terms in the variables as scaled) screens each
+%                    generation: its best-scored points are
 %                    evaluated, max(1, floor(PopSize/10)) first, then twice
 %                    as many each time, until it misorders at most 10% of
 %                    the pairs of the newest max(30, PopSize) points; it

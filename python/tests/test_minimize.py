@@ -91,7 +91,7 @@ def test_ask_and_tell_is_the_one_call_form():
             X = X if vectorized else X[:1]  # the one-call form evaluates one point at a time
             es.tell(X, [awkward(x) for x in X])
         r = es.result
-        assert r.nfev > 300 and np.isnan(r.history[:, 1]).any()
+        assert r.nit > 50 and np.isnan(r.history[:, 1]).any()
         for key in ("x", "history", "C", "mean"):
             assert np.array_equal(r[key], one_call[key], equal_nan=True), key
         assert r.per_generation["on_model"].sum() == one_call.model_generations > 0

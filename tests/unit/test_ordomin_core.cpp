@@ -165,12 +165,22 @@ TEST(OrdominCore, TheBudgetEndsARunInTheMiddleOfAScreenedGeneration) {
 
 TEST(OrdominCore, TheQuadraticScreensInFortyVariables) {
   // A sphere is solved soon after the archive first holds enough points for
-  // the full quadratic (1,033 in 40 variables); plain needs about 5,400
-  // evaluations, the Gaussian model about 3,600.
+  // a quadratic in 40 variables (97 without cross terms, 1,033 with them);
+  // plain needs about 5,400 evaluations, the Gaussian model about 3,600.
   Record record;
   const State s = RunSphere(40, true, 3, record);
   EXPECT_EQ(s.stopReason, "StopFitness");
   EXPECT_LT(s.evaluations, 1.5 * 861);  // 861 terms
+}
+
+TEST(OrdominCore, BeforeTheFullQuadraticOneWithoutCrossTermsScreens) {
+  // In 20 variables the full quadratic needs 277 points; the one without
+  // cross terms needs 50 and is exact on a sphere, in the variables as they
+  // are (not in the distribution's rotated axes).
+  Record record;
+  const State s = RunSphere(20, true, 3, record);
+  EXPECT_EQ(s.stopReason, "StopFitness");
+  EXPECT_LT(s.evaluations, 120);
 }
 
 TEST(OrdominCore, AboveFortyVariablesTheGaussianModelRanks) {
