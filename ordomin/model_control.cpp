@@ -18,8 +18,14 @@
 namespace ordo::ordomin {
 namespace {
 
-// The coefficients of a quadratic in n variables.
+// The coefficients of a quadratic in n variables, and of one without cross terms.
 int QuadraticCoefficients(int n) { return (n + 1) * (n + 2) / 2; }
+int DiagonalCoefficients(int n) { return 2 * n + 1; }
+
+// Whether a quadratic model of `terms` coefficients in n variables is one of the two kinds.
+bool KnownQuadraticSize(int n, int terms) {
+  return terms == QuadraticCoefficients(n) || terms == DiagonalCoefficients(n);
+}
 
 }  // namespace
 
@@ -71,7 +77,7 @@ Kernel KernelOf(const RankingModelFit& model) { return Kernel::FromSelector(kGau
 
 int QuadraticTerms(int n, int points) {
   if (n > kMostQuadraticVariables) return 0;
-  const int full = QuadraticCoefficients(n), diagonal = 2 * n + 1;
+  const int full = QuadraticCoefficients(n), diagonal = DiagonalCoefficients(n);
   if (points >= full + full / 5) return full;
   return points >= diagonal + diagonal / 5 ? diagonal : 0;
 }
@@ -85,7 +91,7 @@ void QuadraticFeatures(const double* u, int n, int terms, double* phi) {
   phi[k++] = 1.0;
   for (int i = 0; i < n; ++i) phi[k++] = u[i];
   for (int i = 0; i < n; ++i) phi[k++] = u[i] * u[i];
-  if (terms == 2 * n + 1) return;
+  if (terms == DiagonalCoefficients(n)) return;
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) phi[k++] = u[i] * u[j];
 }
@@ -209,7 +215,7 @@ bool ScorePoints(const RankingModelFit& model, const double* X, int k, double* s
     if (!std::isfinite(X[i])) return false;
   if (model.kind == ModelKind::kQuadratic) {
     const int n = model.n, terms = static_cast<int>(model.alpha.size());
-    if (terms != QuadraticCoefficients(n) && terms != 2 * n + 1) return false;
+    if (!KnownQuadraticSize(n, terms)) return false;
     std::vector<double> u(n), phi(terms);
     for (int j = 0; j < k; ++j) {
       EncodeOrCopy(X + static_cast<std::size_t>(j) * n, u.data(), model.M.data(), model.center.data(), 1, n, 1);
@@ -249,15 +255,14 @@ double RankingError(const RankingModelFit& model, const double* X, int k) {
 
 bool ModelOptimum(const RankingModelFit& model, std::vector<double>& x) {
   const int n = model.n, terms = static_cast<int>(model.alpha.size());
-  if (!model.trained || model.kind != ModelKind::kQuadratic) return false;
-  if (terms != QuadraticCoefficients(n) && terms != 2 * n + 1) return false;
+  if (!model.trained || model.kind != ModelKind::kQuadratic || !KnownQuadraticSize(n, terms)) return false;
   // value = c0 + a'u + sum b_i u_i^2 + sum_{i<j} c_ij u_i u_j: gradient a + H u.
   Eigen::MatrixXd H = Eigen::MatrixXd::Zero(n, n);
   Eigen::VectorXd a(n);
   int k = 1;
   for (int i = 0; i < n; ++i) a(i) = model.alpha[k++];
   for (int i = 0; i < n; ++i) H(i, i) = 2 * model.alpha[k++];
-  if (terms != 2 * n + 1)
+  if (terms != DiagonalCoefficients(n))
     for (int i = 0; i < n; ++i)
       for (int j = i + 1; j < n; ++j) H(i, j) = H(j, i) = model.alpha[k++];
   const Eigen::LLT<Eigen::MatrixXd> positive(H);
