@@ -21,7 +21,8 @@
 // exact after a few generations, and on others its check fails and the
 // generations are evaluated in full. It screens each
 // generation: the points it scores best are evaluated, in chunks that
-// double, until it ranks the newest points well; the rest it ranks. Its
+// double, until it ranks the newest points well and its picks do as well as
+// the latest generation evaluated in full; the rest it ranks. Its
 // minimizer, where it has one, is a candidate of the next generation.
 // Any failure of the model (it cannot be trained, a value is not finite, its
 // memory cannot be had) falls back to plain generations; a stop request
@@ -46,7 +47,8 @@ struct ModelSettings {
   // Screening by the quadratic model: the generation's points are evaluated
   // best-scored first, in chunks of firstChunk, then twice the last, until
   // the model, retrained on them, misorders at most screenError of the pairs
-  // of the newest screenPoints archive points.
+  // of the newest screenPoints archive points and the best of them is no
+  // worse than the best of the latest generation evaluated in full.
   int firstChunk = 1;
   int screenPoints = 30;
   double screenError = 0.1;

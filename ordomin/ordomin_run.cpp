@@ -314,7 +314,15 @@ void ScreenStep(State& s, Record& record) {
   for (int c = 0; c < lambda; ++c)
     if (!done[c]) rest.push_back(c);
   const std::vector<int> scored = rest.empty() ? rest : ScoredOrder(s, rest);
-  if (!rest.empty() && (scored.empty() || !(err <= ms.screenError))) {
+  // The model's picks must also do as well as the latest generation
+  // evaluated in full did. A model can order the newest points and still
+  // lead astray: an indefinite quadratic's best-scored points drift uphill
+  // along its negative curvature, every one of them evaluated and learned,
+  // while the step size grows without bound.
+  double picked = INFINITY;
+  for (int c : g.evaluated) picked = std::min(picked, g.f[c]);
+  const bool behind = picked > r.fullGenerationBest;
+  if (!rest.empty() && (scored.empty() || !(err <= ms.screenError) || behind)) {
     // Not yet: the next chunk (all that is left when the model fails).
     g.chunk = scored.empty() ? static_cast<int>(rest.size()) : std::min(static_cast<int>(rest.size()), 2 * g.chunk);
     const std::vector<int>& from = scored.empty() ? rest : scored;
@@ -328,6 +336,7 @@ void ScreenStep(State& s, Record& record) {
   std::vector<double> values;
   for (int c : order) values.push_back(g.f[c]);
   KeepRecentValues(s, values.front(), values);
+  if (rest.empty()) r.fullGenerationBest = values.front();
   order.insert(order.end(), scored.begin(), scored.end());
   FinishGeneration(s, order, !scored.empty(), err, record, true);
 }
@@ -354,6 +363,7 @@ void FinishEvaluatedGeneration(State& s, Record& record) {
   }
   r.archive.Append(g.points.data(), g.f.data(), lambda, r.settings(n).nTrain);
   KeepRecentValues(s, g.f[order[0]], g.f);
+  r.fullGenerationBest = g.f[order[0]];
   FinishGeneration(s, order, false, measured, record);
 }
 

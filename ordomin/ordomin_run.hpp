@@ -74,6 +74,7 @@ struct Run {
   int modelLeft = 0;        // model-only generations still granted
   std::vector<double> recentBests;  // best true value of the latest evaluated generations (the TolFun window)
   std::vector<double> lastValues;   // values of the latest evaluated generation
+  double fullGenerationBest = INFINITY;  // best value of the latest generation evaluated in full
   int generations = 0;
 
   StrategyParameters parameters(int n, bool active) const { return StrategyParameters::Default(n, lambda, active); }

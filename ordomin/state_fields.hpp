@@ -83,6 +83,7 @@ void VisitState(State& s, Visitor& v) {
   v.Int("modelLeft", r.modelLeft);
   v.Reals("recentBests", r.recentBests, 1);
   v.Reals("lastValues", r.lastValues, 1);
+  v.Real("fullGenerationBest", r.fullGenerationBest);
 
   Generation& g = s.generation;
   v.Flag("asking", g.active);

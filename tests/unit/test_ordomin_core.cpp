@@ -244,3 +244,32 @@ TEST(OrdominCore, ModelRefusesWhatItCannotLearnAndTellChecksThePoints) {
 }
 
 }  // namespace
+
+TEST(OrdominCore, ScreeningDoesNotLeadARunUphill) {
+  // On Griewank-Rosenbrock in 20 variables the fitted quadratic often has no
+  // minimum: the points it scores best lie ever further out along its
+  // negative curvature, each evaluated and learned, the newest points still
+  // well ordered, and the step size grows (to 18-150 times sigma0 within
+  // 5,000 evaluations on these starts when only the ordering is checked).
+  // A screened generation ends on the model only once its picks have done
+  // as well as the latest generation evaluated in full (here they seldom do).
+  for (const int instance : {2, 3, 7}) {
+    const ordo_bbob::Problem p(19, 20, instance);
+    const int n = p.dim();
+    Generator random(instance);
+    std::vector<double> x0(n);
+    for (double& v : x0) v = -4 + 8 * random.Uniform();
+    const Options o = ReadOptions({{"Seed", HostValue::Number(1)}, {"MaxFunEvals", HostValue::Number(5000)}}, n, 2.0);
+    Record record;
+    State s = Start(x0, 2.0, o, record);
+    while (!Stopped(s)) {
+      const Points X = Ask(s, record);
+      if (X.count == 0) continue;
+      const double v = p(X.x.data());
+      Tell(s, X.x.data(), &v, 1, record);
+    }
+    double largest = 0;
+    for (const auto& row : record.generations) largest = std::max(largest, row.sigma);
+    EXPECT_LE(largest, 2.0) << "instance " << instance;
+  }
+}
