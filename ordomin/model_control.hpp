@@ -47,8 +47,9 @@ struct ModelSettings {
   // Screening by the quadratic model: the generation's points are evaluated
   // best-scored first, in chunks of firstChunk, then twice the last, until
   // the model, retrained on them, misorders at most screenError of the pairs
-  // of the newest screenPoints archive points and the best of them is no
-  // worse than the best of the latest generation evaluated in full.
+  // of the newest screenPoints archive points and the generation's best
+  // point evaluated so far is no worse than the best of the latest
+  // generation evaluated in full.
   int firstChunk = 1;
   int screenPoints = 30;
   double screenError = 0.1;

@@ -65,8 +65,8 @@ function [xmin, fmin, counteval, out] = ordomin (fun, x0, sigma0, opts)
 %                    evaluated, max(1, floor(PopSize/10)) first, then twice
 %                    as many each time, until it misorders at most 10% of
 %                    the pairs of the newest max(30, PopSize) points and
-%                    the best of them evaluated is no worse than the best
-%                    of the latest generation evaluated in full; it
+%                    its best point evaluated so far is no worse than the
+%                    best of the latest generation evaluated in full; it
 %                    ranks the rest. Its minimizer, where it has one,
 %                    replaces a drawn point (true; false, and above 40
 %                    variables: the Gaussian model ranks whole generations
