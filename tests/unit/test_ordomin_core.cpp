@@ -24,11 +24,12 @@ double Sphere(const double* x, int n) {
   return s;
 }
 
-// Runs from x0 = 1 to the end, evaluating one point per Tell as Octave's
+// Runs from x0 to the end, evaluating one point per Tell as Octave's
 // one-call form does; at most `asks` calls of Ask.
 template <typename F>
-State RunToEnd(int n, double sigma0, const Options& o, F f, Record& record, int asks = INT32_MAX) {
-  State s = Start(std::vector<double>(n, 1.0), sigma0, o, record);
+State RunFrom(const std::vector<double>& x0, double sigma0, const Options& o, F f, Record& record,
+              int asks = INT32_MAX) {
+  State s = Start(x0, sigma0, o, record);
   for (int k = 0; !Stopped(s) && k < asks; ++k) {
     const Points X = Ask(s, record);
     if (X.count == 0) continue;
@@ -36,6 +37,12 @@ State RunToEnd(int n, double sigma0, const Options& o, F f, Record& record, int 
     Tell(s, X.x.data(), &v, 1, record);
   }
   return s;
+}
+
+// The same from x0 = 1.
+template <typename F>
+State RunToEnd(int n, double sigma0, const Options& o, F f, Record& record, int asks = INT32_MAX) {
+  return RunFrom(std::vector<double>(n, 1.0), sigma0, o, f, record, asks);
 }
 
 State RunSphere(int n, bool surrogate, unsigned seed, Record& record) {
@@ -243,7 +250,6 @@ TEST(OrdominCore, ModelRefusesWhatItCannotLearnAndTellChecksThePoints) {
   EXPECT_THROW(Tell(s, X.x.data(), &v, 1, record), ordo::InputError);
 }
 
-}  // namespace
 
 TEST(OrdominCore, ScreeningDoesNotLeadARunUphill) {
   // On Griewank-Rosenbrock in 20 variables the fitted quadratic often has no
@@ -261,15 +267,11 @@ TEST(OrdominCore, ScreeningDoesNotLeadARunUphill) {
     for (double& v : x0) v = -4 + 8 * random.Uniform();
     const Options o = ReadOptions({{"Seed", HostValue::Number(1)}, {"MaxFunEvals", HostValue::Number(5000)}}, n, 2.0);
     Record record;
-    State s = Start(x0, 2.0, o, record);
-    while (!Stopped(s)) {
-      const Points X = Ask(s, record);
-      if (X.count == 0) continue;
-      const double v = p(X.x.data());
-      Tell(s, X.x.data(), &v, 1, record);
-    }
+    RunFrom(x0, 2.0, o, p, record);
     double largest = 0;
     for (const auto& row : record.generations) largest = std::max(largest, row.sigma);
     EXPECT_LE(largest, 2.0) << "instance " << instance;
   }
 }
+
+}  // namespace
